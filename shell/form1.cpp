@@ -1,0 +1,59 @@
+#include "form1.h"
+
+#include <algorithm>
+
+#include "cloud/generate.h"
+#include "syscolours.h"
+#include "twips.h"
+
+namespace shell {
+
+namespace {
+
+constexpr float clientwidth = 5790;  // twips: 386 x 367 pixels at 96 dpi
+constexpr float clientheight = 5505;
+constexpr float mapmargin = 120;  // twips on every side of the drawing area
+constexpr float mapwidth = 4335;  // until the first resize fits it
+constexpr float mapheight = 2895;
+
+}  // namespace
+
+Form1::Form1() : area(new Canvas(this)) {
+    setWindowTitle(QStringLiteral("Nebulae!"));
+
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, systemcolour(SystemColour::buttonface));
+    colours.setColor(QPalette::Base, systemcolour(SystemColour::windowbackground));
+    colours.setColor(QPalette::Text, systemcolour(SystemColour::windowtext));
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    area->move(topixels(mapmargin), topixels(mapmargin));
+    area->setsize(mapwidth, mapheight);
+    resize(topixels(clientwidth), topixels(clientheight));
+
+    connect(area, &Canvas::clicked, this, &Form1::generate);
+}
+
+void Form1::resizeEvent(QResizeEvent*) {
+    fitmap();
+}
+
+void Form1::fitmap() {
+    source.reseedfromclock();
+    // A minimised window can report a client area narrower than the margins.
+    const QPointF offset = area->offset();
+    const float width =
+        std::max(totwips(QWidget::width()) - 2 * static_cast<float>(offset.x()), 0.0f);
+    const float height =
+        std::max(totwips(QWidget::height()) - 2 * static_cast<float>(offset.y()), 0.0f);
+    area->setsize(width, height);
+}
+
+void Form1::generate() {
+    cloud::generate(*state, *area, source);
+    area->present();
+    emit generated();
+}
+
+}  // namespace shell

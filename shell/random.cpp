@@ -1,0 +1,13 @@
+#include "random.h"
+
+#include <chrono>
+
+namespace shell {
+
+void Random::reseedfromclock() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    reseed(static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+}
+
+}  // namespace shell

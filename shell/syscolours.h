@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QColor>
+
+namespace shell {
+
+// The system colours the program uses, by their classic indices.
+enum class SystemColour {
+    windowbackground = 5,  // the drawing area's background
+    windowtext = 8,        // the drawing area's foreground
+    buttonface = 15,       // the 3-D face colour of the main window
+};
+
+QColor systemcolour(SystemColour index);
+
+}  // namespace shell
