@@ -101,6 +101,10 @@ struct BadInput {
     std::string message;
 };
 
+void PrintTo(const BadInput& p, std::ostream* os) {
+    *os << p.name;
+}
+
 class CloudtraceRefuses : public testing::TestWithParam<BadInput> {};
 
 TEST_P(CloudtraceRefuses, WithOneLineAndStatusTwoAndNothingOnStdout) {
