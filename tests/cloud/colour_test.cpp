@@ -11,6 +11,10 @@ struct Packing {
     Colour packed;
 };
 
+void PrintTo(const Packing& p, std::ostream* os) {
+    *os << p.red << "," << p.green << "," << p.blue;
+}
+
 class ColourPacking : public testing::TestWithParam<Packing> {};
 
 TEST_P(ColourPacking, RedIsTheLowestByteAndBlueTheThird) {
@@ -32,6 +36,10 @@ struct Rounding {
     int rounded;
 };
 
+void PrintTo(const Rounding& p, std::ostream* os) {
+    *os << p.value;
+}
+
 class HalvesToEven : public testing::TestWithParam<Rounding> {};
 
 TEST_P(HalvesToEven, RoundsToTheNearestWholeNumber) {
@@ -51,6 +59,10 @@ struct Mixing {
     float value;
     Colour mixed;
 };
+
+void PrintTo(const Mixing& p, std::ostream* os) {
+    *os << p.name;
+}
 
 class ColourMix : public testing::TestWithParam<Mixing> {};
 

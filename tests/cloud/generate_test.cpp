@@ -74,6 +74,10 @@ struct Diagonal {
     Cell zero, full, keepsfirst, keepssecond;
 };
 
+void PrintTo(const Diagonal& p, std::ostream* os) {
+    *os << p.name;
+}
+
 class ForcedDiagonal : public Run, public testing::WithParamInterface<Diagonal> {};
 
 // One corner gets 0 and the opposite one 255; the other two keep their own draw x 255,

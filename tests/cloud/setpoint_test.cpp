@@ -14,6 +14,10 @@ struct AreaSize {
     float width, height;
 };
 
+void PrintTo(const AreaSize& p, std::ostream* os) {
+    *os << p.width << "x" << p.height;
+}
+
 class CellRectangles : public testing::TestWithParam<AreaSize> {};
 
 // The 257 columns span the area's width exactly, and the 257 rows its height.

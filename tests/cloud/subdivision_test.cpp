@@ -18,6 +18,10 @@ struct Between {
     float end1, end2, draw, expected;
 };
 
+void PrintTo(const Between& p, std::ostream* os) {
+    *os << p.end1 << " to " << p.end2 << " by " << p.draw;
+}
+
 class Midpoint : public testing::TestWithParam<Between> {};
 
 TEST_P(Midpoint, StartsAtEnd1AndMovesTowardsEnd2ByTheDraw) {
@@ -100,6 +104,10 @@ TEST_F(SubdivisionDeathTest, BoundsOutOfOrderEndTheProgram) {
 struct Rectangle {
     int top, bottom, left, right;
 };
+
+void PrintTo(const Rectangle& p, std::ostream* os) {
+    *os << p.top << ".." << p.bottom << " x " << p.left << ".." << p.right;
+}
 
 class PopulateNothing : public Subdivision, public testing::WithParamInterface<Rectangle> {};
 
