@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPointer>
@@ -66,6 +67,25 @@ TEST(Form1, OpensWithItsCaptionAndTheMapFittedBeforeItShows) {
     const QImage& image = form.map().image();
     EXPECT_EQ(image.pixelColor(0, 0), form.map().background());
     EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), form.map().background());
+}
+
+TEST(Form1, TakesItsColoursFromTheSystemScheme) {
+    const QPalette original = QApplication::palette();
+    QPalette scheme = original;
+    scheme.setColor(QPalette::Button, QColor(10, 20, 30));  // 3-D faces
+    scheme.setColor(QPalette::Base, QColor(40, 50, 60));    // window backgrounds
+    scheme.setColor(QPalette::Text, QColor(70, 80, 90));    // window text
+    scheme.setColor(QPalette::Window, QColor(1, 2, 3));
+    QApplication::setPalette(scheme);
+    {
+        Form1 form;
+        form.show();
+        EXPECT_EQ(form.palette().color(form.backgroundRole()), QColor(10, 20, 30));
+        EXPECT_EQ(form.map().background(), QColor(40, 50, 60));
+        EXPECT_EQ(form.map().image().pixelColor(0, 0), QColor(40, 50, 60));
+        EXPECT_EQ(form.map().palette().color(form.map().foregroundRole()), QColor(70, 80, 90));
+    }
+    QApplication::setPalette(original);
 }
 
 TEST(Form1, EveryResizeFitsTheMapAndReseeds) {

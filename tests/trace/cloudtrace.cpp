@@ -16,22 +16,12 @@
 #include <vector>
 
 #include "cloud/generate.h"
+#include "tests/support/recording.h"
 
 namespace {
 
 struct Failure {
     std::string message;
-};
-
-struct Draws {
-    std::vector<float> values;
-    std::size_t taken = 0;
-
-    float next() {
-        if (taken == values.size())
-            throw Failure{"ran out of draws after " + std::to_string(taken)};
-        return values[taken++];
-    }
 };
 
 struct Fill {
@@ -105,13 +95,13 @@ std::string trace(cloud::Extent size, const std::vector<float>& draws) {
     TraceArea cells;
     cells.size = {cloud::cells, cloud::cells};
     cells.cloud = state.get();
-    Draws forcells{draws};
+    testing_support::ScriptedRandom forcells{draws};
     cloud::generate(*state, cells, forcells);
 
     auto picture = std::make_unique<cloud::Cloud>();
     TraceArea map;
     map.size = size;
-    Draws random{draws};
+    testing_support::ScriptedRandom random{draws};
     cloud::generate(*picture, map, random);
 
     std::string out = map.cleared ? "clear\n" : "";
@@ -139,6 +129,8 @@ int main() {
         return 0;
     } catch (const Failure& failure) {
         std::fprintf(stderr, "cloudtrace: %s\n", failure.message.c_str());
-        return 2;
+    } catch (const testing_support::OutOfDraws& out) {
+        std::fprintf(stderr, "cloudtrace: ran out of draws after %zu\n", out.taken);
     }
+    return 2;
 }
