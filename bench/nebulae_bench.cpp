@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
+#include <QObject>
 
 #include <cstdint>
 
@@ -65,6 +67,18 @@ void bare(benchmark::State& state) {
         drawsperrun, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Counts the paint events of a widget: each is one present reaching the backing store.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
 // Runs on the program's own window, its map sized width x height pixels and shown on
 // the offscreen platform, so every present repaints into the window's backing store.
 void window(benchmark::State& state, int width, int height) {
@@ -77,10 +91,14 @@ void window(benchmark::State& state, int width, int height) {
         return;
     }
 
+    PaintCounter counter;
+    form.map().installEventFilter(&counter);
     for (auto _ : state) {
         form.random().reseed(seed);
         form.generate();
     }
+    state.counters["presents"] =
+        benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
     if (form.map().image().size() != QSize(width, height))
         state.SkipWithError("the map's image is not one pixel per device pixel");
     state.counters["pixels"] = width * height;
