@@ -3,7 +3,7 @@
 #include <array>
 #include <concepts>
 
-#include "colour.h"
+#include "palette.h"
 
 namespace cloud {
 
@@ -38,6 +38,7 @@ struct Cloud {
     std::array<std::array<float, cells + 1>, cells + 1> grid{};
     Colour highcolour = 0;  // painted for value 255
     Colour lowcolour = 0;   // painted for value 0
+    Palette palette;        // their mix by value, rebuilt whenever they change
 };
 
 }  // namespace cloud

@@ -25,6 +25,7 @@ template <DrawingArea Area, RandomSource Random>
 void generate(Cloud& cloud, Area& map, Random& random) {
     cloud.highcolour = drawcolour(random);
     cloud.lowcolour = drawcolour(random);
+    buildpalette(cloud.palette, cloud.highcolour, cloud.lowcolour);
     map.clear();
 
     const auto corner = [&](int x, int y) {

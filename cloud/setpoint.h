@@ -4,15 +4,12 @@
 
 namespace cloud {
 
-// The colour of a cell value: high and low mixed in proportion to newvalue / 255.
-inline Colour mix(Colour highcolour, Colour lowcolour, float newvalue) {
-    const double share = newvalue;
-    const auto channel = [share](int high, int low) {
-        return roundhalfeven(high * share / 255 + low * (1 - share / 255));
-    };
-    return pack(channel(red(highcolour), red(lowcolour)),
-                channel(green(highcolour), green(lowcolour)),
-                channel(blue(highcolour), blue(lowcolour)));
+// The colour of a cell value, from the palette of the cloud's colours.
+inline Colour cellcolour(Cloud& cloud, float newvalue) {
+    Palette& palette = cloud.palette;
+    if (palette.high != cloud.highcolour || palette.low != cloud.lowcolour)
+        buildpalette(palette, cloud.highcolour, cloud.lowcolour);
+    return lookup(palette, newvalue);
 }
 
 // Stores a value in the grid and paints its cell at once. The cells span the area's
@@ -20,7 +17,7 @@ inline Colour mix(Colour highcolour, Colour lowcolour, float newvalue) {
 template <DrawingArea Area>
 void setpoint(Cloud& cloud, Area& map, int x, int y, float newvalue) {
     cloud.grid[x][y] = newvalue;
-    const Colour colour = mix(cloud.highcolour, cloud.lowcolour, newvalue);
+    const Colour colour = cellcolour(cloud, newvalue);
     const Extent size = map.extent();
     const float w = size.width / cells;
     const float h = size.height / cells;
