@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "twips.h"
 
@@ -65,13 +66,30 @@ void Canvas::fill(float left, float top, float width, float height, cloud::Colou
         std::min(ceiling((static_cast<double>(top) + height) * pixelspertwip), pixelheight);
     if (x0 >= x1 || y0 >= y1) return;
 
-    const std::uint32_t rgb = torgb32(colour);
+    paint(x0, y0, x1, y1, torgb32(colour));
+    markdirty(x0, y0, x1, y1);
+    if (++fillssincecheck >= fillsperclockcheck) presentifdue();
+}
+
+inline void Canvas::paint(int x0, int y0, int x1, int y1, std::uint32_t rgb) {
+    const auto span = [](int from, int to) { return to - from >= 2 && to - from <= 4; };
+    if (span(x0, x1) && span(y0, y1)) {
+        // A cell of a small map: eight stores and no loop, whose end the branch predictor
+        // would miss as sizes alternate. Each row takes two pixel pairs, overlapping for
+        // an odd width; rows repeat for a height under 4.
+        const std::uint64_t pair = rgb | static_cast<std::uint64_t>(rgb) << 32;
+        const auto row = [&](int y) {
+            std::uint32_t* line = pixels + y * stride;
+            std::memcpy(line + x0, &pair, sizeof pair);
+            std::memcpy(line + x1 - 2, &pair, sizeof pair);
+        };
+        row(y0), row(y0 + 1), row(y1 - 2), row(y1 - 1);
+        return;
+    }
     for (int y = y0; y < y1; ++y) {
         std::uint32_t* line = pixels + y * stride;
         std::fill(line + x0, line + x1, rgb);
     }
-    markdirty(x0, y0, x1, y1);
-    if (++fillssincecheck >= fillsperclockcheck) presentifdue();
 }
 
 inline void Canvas::markdirty(int x0, int y0, int x1, int y1) {

@@ -46,6 +46,7 @@ class Canvas : public QWidget {
 
   private:
     void fitimage();  // the backing image to the widget's size and pixel ratio
+    void paint(int x0, int y0, int x1, int y1, std::uint32_t rgb);  // device pixels
     void markdirty(int x0, int y0, int x1, int y1);
     void presentifdue();
 
