@@ -21,8 +21,9 @@ inline Colour mix(Colour highcolour, Colour lowcolour, float newvalue) {
 // mix for one pair of colours, looked up instead of computed for each cell. Values 0..255
 // fall in bins of 1 / binsperunit; a bin holds the colour mix gives everywhere in it, or
 // `unsure` where some channel's mix crosses or touches a half inside it. A power of two,
-// so value * binsperunit is exact in float.
-inline constexpr int binsperunit = 16;
+// so value * binsperunit is exact in float; 64 ran faster than 16 (more unsure bins) and
+// than 256 (a longer build each run).
+inline constexpr int binsperunit = 64;
 inline constexpr int lastbin = 255 * binsperunit;  // holds 255 alone
 inline constexpr Colour unsure = 0xFFFFFFFFu;      // not a colour: ask mix
 

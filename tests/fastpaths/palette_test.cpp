@@ -88,8 +88,8 @@ TEST(Palette, GivesExactlyWhatMixGives) {
 }
 
 // Each half a channel's mix crosses spoils the bin it falls in, or the two it falls
-// between, and no other: bins of one channel's halves are 16 apart, so at least
-// the channel with the most halves has its own bins.
+// between, and no other. One channel's halves lie binsperunit or more bins apart, so
+// at least the channel with the most halves has bins of its own.
 TEST(Palette, MarksOnlyTheBinsAHalfFallsIn) {
     for (const Pair& pair : pairs()) {
         auto palette = std::make_unique<cloud::Palette>();
