@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -27,6 +28,24 @@ std::uint32_t torgb32(cloud::Colour colour) {
     return 0xFF000000u | static_cast<std::uint32_t>(cloud::red(colour)) << 16 |
            static_cast<std::uint32_t>(cloud::green(colour)) << 8 |
            static_cast<std::uint32_t>(cloud::blue(colour));
+}
+
+// Writes rgb to pixels [x0, x1) of a line. A span of 2 to 8 pixels, a cell on a map up to
+// full HD, takes two stores of 2 or 4 pixels, overlapping for the widths between, and
+// no loop whose end the branch predictor would miss.
+inline void fillspan(std::uint32_t* line, int x0, int x1, std::uint32_t rgb) {
+    const int width = x1 - x0;
+    const auto twice = [&](const auto& block) {
+        std::memcpy(line + x0, &block, sizeof block);
+        std::memcpy(line + x1 - sizeof block / sizeof rgb, &block, sizeof block);
+    };
+    if (width >= 2 && width <= 4) {
+        twice(std::array<std::uint32_t, 2>{rgb, rgb});
+    } else if (width >= 4 && width <= 8) {
+        twice(std::array<std::uint32_t, 4>{rgb, rgb, rgb, rgb});
+    } else {
+        std::fill(line + x0, line + x1, rgb);
+    }
 }
 
 }  // namespace
@@ -72,24 +91,14 @@ void Canvas::fill(float left, float top, float width, float height, cloud::Colou
 }
 
 inline void Canvas::paint(int x0, int y0, int x1, int y1, std::uint32_t rgb) {
-    const auto span = [](int from, int to) { return to - from >= 2 && to - from <= 4; };
-    if (span(x0, x1) && span(y0, y1)) {
-        // A cell of a small map: eight stores and no loop, whose end the branch predictor
-        // would miss as sizes alternate. Each row takes two pixel pairs, overlapping for
-        // an odd width; rows repeat for a height under 4.
-        const std::uint64_t pair = rgb | static_cast<std::uint64_t>(rgb) << 32;
-        const auto row = [&](int y) {
-            std::uint32_t* line = pixels + y * stride;
-            std::memcpy(line + x0, &pair, sizeof pair);
-            std::memcpy(line + x1 - 2, &pair, sizeof pair);
-        };
+    const auto row = [&](int y) { fillspan(pixels + y * stride, x0, x1, rgb); };
+    if (y1 - y0 >= 2 && y1 - y0 <= 4) {
+        // Rows repeat for a height under 4 rather than loop: the loop's end, which
+        // alternates from cell to cell, is what the branch predictor would miss.
         row(y0), row(y0 + 1), row(y1 - 2), row(y1 - 1);
         return;
     }
-    for (int y = y0; y < y1; ++y) {
-        std::uint32_t* line = pixels + y * stride;
-        std::fill(line + x0, line + x1, rgb);
-    }
+    for (int y = y0; y < y1; ++y) row(y);
 }
 
 inline void Canvas::markdirty(int x0, int y0, int x1, int y1) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-// Every rectangle of 1 to 6 pixels each way, at a few offsets including the image's
+// Every rectangle of 1 to 9 pixels each way, at a few offsets including the image's
 // right and bottom edges, on a background and on a neighbour painted before it.
 TEST(Paint, FillCoversExactlyTheRectangleAtEverySmallSize) {
     shell::Canvas map(nullptr);
@@ -23,8 +23,8 @@ TEST(Paint, FillCoversExactlyTheRectangleAtEverySmallSize) {
     const int width = image.width(), height = image.height();
     ASSERT_GE(width, 24);
     ASSERT_GE(height, 20);
-    for (int w = 1; w <= 6; ++w) {
-        for (int h = 1; h <= 6; ++h) {
+    for (int w = 1; w <= 9; ++w) {
+        for (int h = 1; h <= 9; ++h) {
             for (const auto& [x0, y0] : {std::pair{0, 0}, {5, 7}, {width - w, height - h}}) {
                 map.clear();
                 map.fill(0, 0, 24 * 15, 20 * 15, cloud::pack(1, 2, 3));
