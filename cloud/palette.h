@@ -40,39 +40,59 @@ namespace palettedetail {
 // A channel's exact mix at bin edge e (value e / binsperunit) is low + (high - low) * e / scale.
 inline constexpr int scale = 255 * binsperunit;
 
-// Adds one channel, shifted into place, to every bin over which its mix stays the same,
-// and marks `unsure` each bin whose closed span reaches a half, where mix's own rounding
-// error (under 1e-12) would decide. A bin that stops short of a half stops short by at
-// least a 1 / scale step of the exact mix, so rounding cannot tell its values apart.
-inline void addchannel(Palette& palette, int high, int low, int shift) {
-    auto& colours = palette.colours;
-    const int step = high - low;  // the exact mix per bin edge, in units of 1 / scale
-    const int direction = step > 0 ? 1 : -1;
-    int from = 0;  // the first bin not yet given this channel
-    for (int value = low; value != high; value += direction) {
-        // The half between value and the next one is at edge halfway / step.
+// One channel's mix walked along the bins, half by half. Each bin whose closed span
+// reaches a half is `unsure`: there mix's own rounding error (under 1e-12) decides. A
+// bin that stops short of a half stops short by a 1 / scale step of the exact mix or
+// more, so rounding gives the same value all over it.
+struct ChannelWalk {
+    int high, low;
+    int value = low;                      // the channel on the bins before the next half
+    int firstunsure = 0, lastunsure = 0;  // the next half's bins; past lastbin after the last
+
+    ChannelWalk(int high, int low) : high(high), low(low) { findhalf(); }
+
+    void findhalf() {
+        if (value == high) {
+            firstunsure = lastunsure = lastbin + 1;
+            return;
+        }
+        const int step = high - low;  // the exact mix per bin edge, in units of 1 / scale
+        const int direction = step > 0 ? 1 : -1;
+        // The half after value is at edge halfway / step, a positive quotient.
         const int halfway = (2 * (value - low) + direction) * (scale / 2);
-        const int edge = halfway / step;          // the quotient is positive: rounds down
-        const bool onedge = halfway % step == 0;  // then both bins next to the edge reach it
-        const int firstunsure = onedge ? edge - 1 : edge;
-        for (int bin = from; bin < firstunsure; ++bin) colours[bin] |= Colour(value) << shift;
-        for (int bin = std::max(from, firstunsure); bin <= edge; ++bin) colours[bin] = unsure;
-        from = edge + 1;
+        lastunsure = halfway / step;
+        // On an edge, the bins on both sides reach the half.
+        firstunsure = halfway % step == 0 ? lastunsure - 1 : lastunsure;
     }
-    for (int bin = from; bin <= lastbin; ++bin) colours[bin] |= Colour(high) << shift;
-}
+    void passhalf() {
+        if (value == high) return;  // past the last half already
+        value += high > low ? 1 : -1;
+        findhalf();
+    }
+};
 
 }  // namespace palettedetail
 
-// Fills the bins for a pair of colours.
+// Fills the bins for a pair of colours in one pass, stretch by stretch between the
+// channels' halves.
 inline void buildpalette(Palette& palette, Colour high, Colour low) {
-    using palettedetail::addchannel;
+    using palettedetail::ChannelWalk;
     palette.high = high;
     palette.low = low;
-    palette.colours.fill(0);  // unsure has every bit set, so adding a channel keeps it
-    addchannel(palette, red(high), red(low), 0);
-    addchannel(palette, green(high), green(low), 8);
-    addchannel(palette, blue(high), blue(low), 16);
+    ChannelWalk r(red(high), red(low)), g(green(high), green(low)), b(blue(high), blue(low));
+    auto* const begin = palette.colours.begin();
+    int from = 0;  // the first bin not yet filled
+    while (from <= lastbin) {
+        ChannelWalk& next = *std::min({&r, &g, &b}, [](auto* one, auto* other) {
+            return one->firstunsure < other->firstunsure;
+        });
+        const int sureto = std::clamp(next.firstunsure, from, lastbin + 1);
+        std::fill(begin + from, begin + sureto, pack(r.value, g.value, b.value));
+        const int unsureto = std::clamp(next.lastunsure + 1, sureto, lastbin + 1);
+        std::fill(begin + sureto, begin + unsureto, unsure);
+        from = unsureto;
+        next.passhalf();
+    }
 }
 
 // Exactly mix(palette.high, palette.low, value), for any value.

@@ -69,8 +69,8 @@ TEST(Palette, GivesExactlyWhatMixGives) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> value(0, 255);
     long checked = 0, differing = 0;
+    auto palette = std::make_unique<cloud::Palette>();  // rebuilt over the last pair, as runs do
     for (const Pair& pair : pairs()) {
-        auto palette = std::make_unique<cloud::Palette>();
         cloud::buildpalette(*palette, pair.high, pair.low);
         std::vector<float> values = risky(pair);
         for (int i = 0; i < 10000; ++i) values.push_back(value(random));
@@ -91,8 +91,8 @@ TEST(Palette, GivesExactlyWhatMixGives) {
 // between, and no other. One channel's halves lie binsperunit or more bins apart, so
 // at least the channel with the most halves has bins of its own.
 TEST(Palette, MarksOnlyTheBinsAHalfFallsIn) {
+    auto palette = std::make_unique<cloud::Palette>();
     for (const Pair& pair : pairs()) {
-        auto palette = std::make_unique<cloud::Palette>();
         cloud::buildpalette(*palette, pair.high, pair.low);
         int unsure = 0;
         for (Colour c : palette->colours) unsure += c == cloud::unsure;
