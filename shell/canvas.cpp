@@ -30,21 +30,24 @@ std::uint32_t torgb32(cloud::Colour colour) {
            static_cast<std::uint32_t>(cloud::blue(colour));
 }
 
-// Writes rgb to pixels [x0, x1) of a line. A span of 2 to 8 pixels, a cell on a map up to
-// full HD, takes two stores of 2 or 4 pixels, overlapping for the widths between, and
-// no loop whose end the branch predictor would miss.
-inline void fillspan(std::uint32_t* line, int x0, int x1, std::uint32_t rgb) {
-    const int width = x1 - x0;
-    const auto twice = [&](const auto& block) {
-        std::memcpy(line + x0, &block, sizeof block);
-        std::memcpy(line + x1 - sizeof block / sizeof rgb, &block, sizeof block);
+// Writes rgb to pixels [x0, x1) x [y0, y1) of an image, for a width of block to
+// 2 * block pixels: each row takes two stores of `block` pixels, overlapping for the
+// widths between, and rows repeat for a height of 2 to 4. No loop, whose end the branch
+// predictor would miss as the sizes of cells alternate.
+template <int block>
+void paintcell(std::uint32_t* pixels, qsizetype stride, int x0, int y0, int x1, int y1,
+               std::uint32_t rgb) {
+    std::array<std::uint32_t, block> run;
+    run.fill(rgb);
+    const auto row = [&](int y) {
+        std::uint32_t* line = pixels + y * stride;
+        std::memcpy(line + x0, run.data(), sizeof run);
+        std::memcpy(line + x1 - block, run.data(), sizeof run);
     };
-    if (width >= 2 && width <= 4) {
-        twice(std::array<std::uint32_t, 2>{rgb, rgb});
-    } else if (width >= 4 && width <= 8) {
-        twice(std::array<std::uint32_t, 4>{rgb, rgb, rgb, rgb});
+    if (y1 - y0 >= 2 && y1 - y0 <= 4) {
+        row(y0), row(y0 + 1), row(y1 - 2), row(y1 - 1);
     } else {
-        std::fill(line + x0, line + x1, rgb);
+        for (int y = y0; y < y1; ++y) row(y);
     }
 }
 
@@ -91,14 +94,15 @@ void Canvas::fill(float left, float top, float width, float height, cloud::Colou
 }
 
 inline void Canvas::paint(int x0, int y0, int x1, int y1, std::uint32_t rgb) {
-    const auto row = [&](int y) { fillspan(pixels + y * stride, x0, x1, rgb); };
-    if (y1 - y0 >= 2 && y1 - y0 <= 4) {
-        // Rows repeat for a height under 4 rather than loop: the loop's end, which
-        // alternates from cell to cell, is what the branch predictor would miss.
-        row(y0), row(y0 + 1), row(y1 - 2), row(y1 - 1);
-        return;
+    // The cells of maps up to 4K span 2 to 16 pixels across.
+    const int width = x1 - x0;
+    if (width >= 2 && width <= 4) return paintcell<2>(pixels, stride, x0, y0, x1, y1, rgb);
+    if (width >= 4 && width <= 8) return paintcell<4>(pixels, stride, x0, y0, x1, y1, rgb);
+    if (width >= 8 && width <= 16) return paintcell<8>(pixels, stride, x0, y0, x1, y1, rgb);
+    for (int y = y0; y < y1; ++y) {
+        std::uint32_t* line = pixels + y * stride;
+        std::fill(line + x0, line + x1, rgb);
     }
-    for (int y = y0; y < y1; ++y) row(y);
 }
 
 inline void Canvas::markdirty(int x0, int y0, int x1, int y1) {

@@ -11,23 +11,24 @@
 
 namespace {
 
-// Every rectangle of 1 to 9 pixels each way, at a few offsets including the image's
-// right and bottom edges, on a background and on a neighbour painted before it.
+// Every rectangle of 1 to 17 pixels across and 1 to 9 down, each side of every width and
+// height where the painting changes its way, at a few offsets including the image's right
+// and bottom edges, over pixels painted before.
 TEST(Paint, FillCoversExactlyTheRectangleAtEverySmallSize) {
     shell::Canvas map(nullptr);
-    map.resize(24, 20);
+    map.resize(40, 20);
     map.clear();  // sizes the image
     const QImage& image = map.image();
     const double pixelspertwip = map.devicePixelRatioF() / shell::twipsperpixel;
     const QRgb mark = qRgb(200, 10, 90), under = qRgb(1, 2, 3);
     const int width = image.width(), height = image.height();
-    ASSERT_GE(width, 24);
+    ASSERT_GE(width, 40);
     ASSERT_GE(height, 20);
-    for (int w = 1; w <= 9; ++w) {
+    for (int w = 1; w <= 17; ++w) {
         for (int h = 1; h <= 9; ++h) {
             for (const auto& [x0, y0] : {std::pair{0, 0}, {5, 7}, {width - w, height - h}}) {
                 map.clear();
-                map.fill(0, 0, 24 * 15, 20 * 15, cloud::pack(1, 2, 3));
+                map.fill(0, 0, 40 * 15, 20 * 15, cloud::pack(1, 2, 3));
                 // Twips chosen to land on the pixel grid, so the rectangle is [x0, x0 + w).
                 const auto twips = [&](int pixels) {
                     return static_cast<float>(pixels / pixelspertwip);
