@@ -1,5 +1,5 @@
 // A fill covers exactly the device pixels its rectangle touches, whatever the size of
-// the rectangle: the small cells of a small map take a path of their own.
+// the rectangle: cells up to 16 pixels across take paths of their own.
 
 #include <gtest/gtest.h>
 
