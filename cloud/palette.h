@@ -80,7 +80,7 @@ inline void buildpalette(Palette& palette, Colour high, Colour low) {
     palette.high = high;
     palette.low = low;
     ChannelWalk r(red(high), red(low)), g(green(high), green(low)), b(blue(high), blue(low));
-    auto* const begin = palette.colours.begin();
+    Colour* const begin = palette.colours.data();
     int from = 0;  // the first bin not yet filled
     while (from <= lastbin) {
         ChannelWalk& next = *std::min({&r, &g, &b}, [](auto* one, auto* other) {
