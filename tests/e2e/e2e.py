@@ -240,6 +240,9 @@ def main():
         summary = TESTS[args.test](args)
     except Failure as failure:
         print(f"e2e.{args.test}: FAILED: {failure}", file=sys.stderr)
+        for program in Program.started:
+            said = "\n  ".join(program.said())
+            print(f"{program.process.args[0]} said:\n  {said}", file=sys.stderr)
         return 1
     print(f"e2e.{args.test}: passed: {summary}")
     return 0

@@ -121,7 +121,10 @@ class Xserver:
 class Program:
     """nebulae (or nebulae_probe) on an X server; its stderr lines are kept as they come."""
 
+    started = []  # every program of this test, to show what they said when it fails
+
     def __init__(self, xserver, binary):
+        Program.started.append(self)
         self.x = xserver
         self.process = subprocess.Popen([binary], env=xserver.env(), stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
@@ -169,6 +172,11 @@ class Program:
                 self.seen.append(self.lines.get(timeout=quiet))
         except queue.Empty:
             pass
+
+    def said(self, last=40):
+        """The program's last stderr lines, for a failure report."""
+        self.drain(quiet=0.2)
+        return self.seen[-last:]
 
     def line(self, prefix, timeout=30):
         """The words after prefix of the next stderr line starting with it (the whole line
