@@ -105,20 +105,23 @@ def test_start(args):
 
 
 def test_click(args):
-    """One click paints one whole cloud over the map, and nothing outside it."""
+    """One click paints one whole cloud over the map, and nothing outside it. The shipped
+    program shows the picture's shape; the probe also tells which two colours it picked."""
     with Xserver(args.xwindow, 1024, 768) as x:
         face, background = system_colours(x, args.probe)
-        program = Program(x, args.nebulae)
-        try:
-            left, top, width, height = program.geometry()
-            before = x.grab(left, top, width, height)
-            x.click(left + width // 2, top + height // 2)
-            image = program.settle(left, top, width, height, before=before)
-            check_margins(image, face, "after a click")
-            colours = check_cloud(image, MARGIN, MARGIN, width - 2 * MARGIN,
-                                  height - 2 * MARGIN, background)
-        finally:
-            program.stop()
+        for binary in (args.nebulae, args.probe):
+            program = Program(x, binary)
+            try:
+                left, top, width, height = program.geometry()
+                before = x.grab(left, top, width, height)
+                x.click(left + width // 2, top + height // 2)
+                run = probe_run(program) if binary == args.probe else None
+                image = program.settle(left, top, width, height, before=before)
+                check_margins(image, face, "after a click")
+                colours = check_cloud(image, MARGIN, MARGIN, width - 2 * MARGIN,
+                                      height - 2 * MARGIN, background, run)
+            finally:
+                program.stop()
     return f"{width - 2 * MARGIN} x {height - 2 * MARGIN} map painted in {colours} colours"
 
 

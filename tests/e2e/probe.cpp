@@ -2,7 +2,8 @@
 // on stderr, what end-to-end tests cannot read off the screen. The shipped nebulae has
 // none of this. Times are the monotonic clock in microseconds, the clock Python's
 // time.monotonic() reads, so a test can place its own clicks among them.
-//   colours FACE BACKGROUND        at start: the margin's and the empty map's colours
+//   colours FACE BACKGROUND        at start: the system's 3-D face and window background
+//                                  colours, which the margin and the empty map must show
 //   map WIDTH HEIGHT               every time the drawing area takes a new size (pixels)
 //   begin TIME                     a left button release reaches the drawing area
 //   run N LOW HIGH DIAGONAL TIME   run N has painted its picture; DIAGONAL is tl (low top
@@ -18,6 +19,7 @@
 
 #include "cloud/cloud.h"
 #include "shell/form1.h"
+#include "shell/syscolours.h"
 
 namespace {
 
@@ -66,7 +68,8 @@ int main(int argc, char* argv[]) {
     shell::Form1 form;
     app.map = &form.map();
     report(QStringLiteral("colours %1 %2")
-               .arg(hex(form.palette().color(QPalette::Window)), hex(form.map().background())));
+               .arg(hex(shell::systemcolour(shell::SystemColour::buttonface)),
+                    hex(shell::systemcolour(shell::SystemColour::windowbackground))));
 
     int runs = 0;
     QObject::connect(&form, &shell::Form1::generated, [&form, &runs] {

@@ -194,7 +194,7 @@ class Program:
             if line.split(" ", 1)[0] == prefix:
                 return line.split()[1:]
 
-    def settle(self, left, top, width, height, before=None, timeout=30):
+    def settle(self, left, top, width, height, before=None, timeout=20):
         """The picture in a rectangle once it stops changing (and differs from before)."""
         last = None
         deadline = time.monotonic() + timeout
@@ -205,7 +205,9 @@ class Program:
                                                              now.rgb != before.rgb):
                 return now
             if time.monotonic() > deadline:
-                raise Failure("the picture on the screen never settled")
+                unchanged = before is not None and now.rgb == before.rgb
+                raise Failure("the screen still shows what it showed before" if unchanged
+                              else "the picture on the screen never settled")
             last = now
             time.sleep(0.15)
 

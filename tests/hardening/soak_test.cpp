@@ -15,9 +15,9 @@ namespace {
 constexpr int runs = 2000;
 
 // Resident memory after the first run may grow by at most this much over the next 1,999.
-// A run allocates nothing of its own, so any per-run leak of 64 bytes or more (2,000 x 64 =
-// 128 KiB) shows; the rest of the allowance is page-sized noise of the allocator and of
-// Qt's paint events, each of which allocates and frees a few small blocks.
+// A run allocates nothing that outlives it, so a leak of 128 bytes a run (a 144-byte heap
+// block, 281 KiB over 2,000 runs) already fails; what is left below it is page-sized noise
+// of the allocator and of Qt's paint events, which allocate and free a few small blocks.
 constexpr long tolerance = 256 * 1024;
 
 long residentbytes() {
