@@ -1,8 +1,7 @@
 #include "form1.h"
 
-#include <algorithm>
-
 #include "cloud/generate.h"
+#include "fit.h"
 #include "syscolours.h"
 #include "twips.h"
 
@@ -41,13 +40,11 @@ void Form1::resizeEvent(QResizeEvent*) {
 
 void Form1::fitmap() {
     source.reseedfromclock();
-    // A minimised window can report a client area narrower than the margins.
     const QPointF offset = area->offset();
-    const float width =
-        std::max(totwips(QWidget::width()) - 2 * static_cast<float>(offset.x()), 0.0f);
-    const float height =
-        std::max(totwips(QWidget::height()) - 2 * static_cast<float>(offset.y()), 0.0f);
-    area->setsize(width, height);
+    const cloud::Extent client{totwips(width()), totwips(height())};
+    const cloud::Extent fitted =
+        fittedmap(client, static_cast<float>(offset.x()), static_cast<float>(offset.y()));
+    area->setsize(fitted.width, fitted.height);
 }
 
 void Form1::generate() {

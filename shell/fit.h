@@ -1,0 +1,17 @@
+#pragma once
+
+#include <algorithm>
+
+#include "cloud/cloud.h"
+
+namespace shell {
+
+// The drawing area's size in a client area: the client less the area's left and top
+// offsets on both sides, so the margins right and below match those left and above.
+// A client narrower than the margins (a minimised window) gives an empty area, never
+// a negative one.
+inline cloud::Extent fittedmap(cloud::Extent client, float left, float top) {
+    return {std::max(client.width - 2 * left, 0.0f), std::max(client.height - 2 * top, 0.0f)};
+}
+
+}  // namespace shell

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <cmath>
+#include <memory>
+#include <set>
+
+#include "cloud/generate.h"
+#include "shell/canvas.h"
+#include "shell/random.h"
+
+namespace {
+
+struct PixelSize {
+    int width, height;
+};
+
+void PrintTo(const PixelSize& p, std::ostream* os) {
+    *os << p.width << "x" << p.height;
+}
+
+// A whole run on the real drawing area at a size in pixels, at the device pixel ratio
+// the test process runs with (QT_SCALE_FACTOR): the cells must cover every pixel.
+class NoGap : public testing::TestWithParam<PixelSize> {};
+
+TEST_P(NoGap, ARunLeavesNoPixelOfTheBackground) {
+    const auto [width, height] = GetParam();
+    shell::Canvas map(nullptr);
+    map.resize(width, height);
+    map.show();
+    auto state = std::make_unique<cloud::Cloud>();
+    shell::Random random;
+    random.reseed(20261212);
+
+    cloud::generate(*state, map, random);
+    map.present();
+
+    const QImage& image = map.image();
+    const qreal ratio = map.devicePixelRatioF();
+    ASSERT_EQ(image.width(), std::ceil(width * ratio));
+    ASSERT_EQ(image.height(), std::ceil(height * ratio));
+
+    // The check means something only if no cell's own colour is the background's.
+    const QRgb background = map.background().rgb();
+    std::set<cloud::Colour> colours;
+    for (int x = 1; x <= cloud::cells; ++x)
+        for (int y = 1; y <= cloud::cells; ++y)
+            colours.insert(cloud::mix(state->highcolour, state->lowcolour, state->grid[x][y]));
+    for (cloud::Colour c : colours)
+        ASSERT_NE(qRgb(cloud::red(c), cloud::green(c), cloud::blue(c)), background);
+
+    int gaps = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) gaps += line[x] == background;
+    }
+    EXPECT_EQ(gaps, 0) << "at device pixel ratio " << ratio;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NoGap,
+                         testing::Values(PixelSize{370, 351}, PixelSize{257, 257},
+                                         PixelSize{256, 258}, PixelSize{513, 301},
+                                         PixelSize{1001, 999}, PixelSize{37, 5}, PixelSize{1, 1}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+TEST(Canvas, ClearShowsTheBackgroundAndKeepsTheSize) {
+    shell::Canvas map(nullptr);
+    map.resize(100, 60);
+    map.fill(0, 0, 1500, 900, cloud::pack(1, 2, 3));
+    EXPECT_NE(map.image().pixelColor(5, 5), map.background());
+    map.clear();
+    EXPECT_EQ(map.image().pixelColor(5, 5), map.background());
+    EXPECT_EQ(map.extent().width, 1500);
+    EXPECT_EQ(map.extent().height, 900);
+}
+
+TEST(Canvas, FillPaintsEveryPixelTheRectangleTouchesAndNoMore) {
+    shell::Canvas map(nullptr);
+    map.resize(20, 20);
+    map.clear();
+    const qreal ratio = map.devicePixelRatioF();
+    // Twips 20..50 across and 15..30 down: pixels 1.33..3.33 and 1..2 at ratio 1.
+    map.fill(20, 15, 30, 15, cloud::pack(255, 0, 0));
+
+    const QImage& image = map.image();
+    const int x0 = static_cast<int>(20 * ratio / 15),
+              x1 = static_cast<int>(std::ceil(50 * ratio / 15));
+    const int y0 = static_cast<int>(15 * ratio / 15),
+              y1 = static_cast<int>(std::ceil(30 * ratio / 15));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
+            EXPECT_EQ(image.pixel(x, y), inside ? qRgb(255, 0, 0) : map.background().rgb())
+                << "pixel " << x << ", " << y;
+        }
+    }
+}
+
+TEST(Canvas, KeepsItsPictureWhenItGrowsAndNeverTakesANegativeSize) {
+    shell::Canvas map(nullptr);
+    map.resize(10, 10);
+    map.show();  // a hidden widget hears of its resizes only when shown
+    map.clear();
+    map.fill(0, 0, 150, 150, cloud::pack(0, 0, 255));
+    map.setsize(300, 450);
+    EXPECT_EQ(map.size(), QSize(20, 30));
+    EXPECT_EQ(map.image().pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(map.image().pixelColor(map.image().width() - 1, map.image().height() - 1),
+              map.background());
+    map.setsize(-15, -30);
+    EXPECT_EQ(map.size(), QSize(0, 0));
+    map.fill(0, 0, 15, 15, cloud::pack(1, 1, 1));  // nothing to paint on, and no harm
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "cloud/setpoint.h"
+#include "shell/fit.h"
+#include "shell/form1.h"
+
+namespace {
+
+using shell::Form1;
+
+struct Fitting {
+    const char* name;
+    cloud::Extent client, map;
+};
+
+void PrintTo(const Fitting& p, std::ostream* os) {
+    *os << p.name;
+}
+
+class FittedMap : public testing::TestWithParam<Fitting> {};
+
+TEST_P(FittedMap, KeepsTheSameMarginOnEverySideAndNeverGoesNegative) {
+    const Fitting f = GetParam();
+    const cloud::Extent map = shell::fittedmap(f.client, 120, 120);
+    EXPECT_EQ(map.width, f.map.width);
+    EXPECT_EQ(map.height, f.map.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClientAreas, FittedMap,
+                         testing::Values(Fitting{"initial", {5790, 5505}, {5550, 5265}},
+                                         Fitting{"smaller", {3000, 2000}, {2760, 1760}},
+                                         Fitting{"justthemargins", {240, 240}, {0, 0}},
+                                         Fitting{"narrowerthanthemargins", {239, 5000}, {0, 4760}},
+                                         Fitting{"minimised", {0, 0}, {0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Form1, OpensWithItsCaptionAndTheMapFittedBeforeItShows) {
+    Form1 form;
+    cloud::Extent atshow{-1, -1};
+    struct ShowWatcher : QObject {
+        Form1* form;
+        cloud::Extent* atshow;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Show) *atshow = form->map().extent();
+            return false;
+        }
+    } watcher;
+    watcher.form = &form;
+    watcher.atshow = &atshow;
+    form.installEventFilter(&watcher);
+
+    form.show();
+
+    EXPECT_EQ(form.windowTitle(), "Nebulae!");
+    EXPECT_EQ(form.size(), QSize(386, 367));  // 5790 x 5505 twips
+    EXPECT_EQ(form.map().offset(), QPointF(120, 120));
+    EXPECT_EQ(atshow.width, 5550);
+    EXPECT_EQ(atshow.height, 5265);
+    // Nothing is painted until the first click.
+    const QImage& image = form.map().image();
+    EXPECT_EQ(image.pixelColor(0, 0), form.map().background());
+    EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), form.map().background());
+}
+
+TEST(Form1, TakesItsColoursFromTheSystemScheme) {
+    const QPalette original = QApplication::palette();
+    QPalette scheme = original;
+    scheme.setColor(QPalette::Button, QColor(10, 20, 30));  // 3-D faces
+    scheme.setColor(QPalette::Base, QColor(40, 50, 60));    // window backgrounds
+    scheme.setColor(QPalette::Text, QColor(70, 80, 90));    // window text
+    scheme.setColor(QPalette::Window, QColor(1, 2, 3));
+    QApplication::setPalette(scheme);
+    {
+        Form1 form;
+        form.show();
+        EXPECT_EQ(form.palette().color(form.backgroundRole()), QColor(10, 20, 30));
+        EXPECT_EQ(form.map().background(), QColor(40, 50, 60));
+        EXPECT_EQ(form.map().image().pixelColor(0, 0), QColor(40, 50, 60));
+        EXPECT_EQ(form.map().palette().color(form.map().foregroundRole()), QColor(70, 80, 90));
+    }
+    QApplication::setPalette(original);
+}
+
+TEST(Form1, EveryResizeFitsTheMapAndReseeds) {
+    Form1 form;
+    form.show();
+    const auto seedatstart = form.random().seed();
+
+    form.resize(200, 134);
+    const auto seedafterfirst = form.random().seed();
+    EXPECT_EQ(form.map().extent().width, 2760);
+    EXPECT_EQ(form.map().extent().height, 1770);
+    EXPECT_EQ(form.map().offset(), QPointF(120, 120));
+
+    form.resize(201, 135);
+    EXPECT_NE(seedafterfirst, seedatstart);
+    EXPECT_NE(form.random().seed(), seedafterfirst);
+
+    form.resize(3, 1);  // smaller than the margins
+    EXPECT_EQ(form.map().extent().width, 0);
+    EXPECT_EQ(form.map().extent().height, 0);
+}
+
+TEST(Form1, ALeftClickOnTheMapPaintsAWholePicture) {
+    Form1 form;
+    form.show();
+    QSignalSpy runs(&form, &Form1::generated);
+
+    QTest::mouseClick(&form.map(), Qt::RightButton, {}, QPoint(50, 50));
+    EXPECT_EQ(runs.count(), 0);
+    QTest::mouseClick(&form.map(), Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(runs.count(), 1);
+
+    const QImage& image = form.map().image();
+    const auto& grid = form.cloud().grid;
+    const QColor topleft = image.pixelColor(0, 0);
+    const QColor bottomright = image.pixelColor(image.width() - 1, image.height() - 1);
+    const auto colourof = [&](int x, int y) {
+        const cloud::Colour c =
+            cloud::mix(form.cloud().highcolour, form.cloud().lowcolour, grid[x][y]);
+        return QColor(cloud::red(c), cloud::green(c), cloud::blue(c));
+    };
+    EXPECT_EQ(topleft, colourof(1, 1));
+    EXPECT_EQ(bottomright, colourof(257, 257));
+    EXPECT_TRUE((grid[1][1] == 0 && grid[257][257] == 255) ||
+                (grid[1][257] == 0 && grid[257][1] == 255));
+}
+
+// Posts a whole click (press and release) to the map; it waits in the queue.
+void postclick(QWidget* map) {
+    const QPointF at(10, 10);
+    QCoreApplication::postEvent(
+        map, new QMouseEvent(QEvent::MouseButtonPress, at, map->mapToGlobal(at), Qt::LeftButton,
+                             Qt::LeftButton, {}));
+    QCoreApplication::postEvent(
+        map, new QMouseEvent(QEvent::MouseButtonRelease, at, map->mapToGlobal(at), Qt::LeftButton,
+                             Qt::NoButton, {}));
+}
+
+TEST(Form1, ClicksDuringARunWaitAndEachRunsAfterIt) {
+    Form1 form;
+    form.show();
+    QSignalSpy runs(&form, &Form1::generated);
+
+    // The first time the run shows its picture (it is still running then), three more
+    // clicks arrive.
+    struct ClicksDuringRun : QObject {
+        Form1* form;
+        QSignalSpy* runs;
+        int runsfinishedwhenposted = -1;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint && runsfinishedwhenposted < 0 &&
+                runs->count() == 0) {
+                runsfinishedwhenposted = runs->count();
+                for (int i = 0; i < 3; ++i) postclick(&form->map());
+            }
+            return false;
+        }
+    } during;
+    during.form = &form;
+    during.runs = &runs;
+    QCoreApplication::processEvents();  // the first show's own paint
+    form.map().installEventFilter(&during);
+
+    QTest::mouseClick(&form.map(), Qt::LeftButton, {}, QPoint(50, 50));
+    ASSERT_EQ(during.runsfinishedwhenposted, 0) << "the run never showed its picture";
+    EXPECT_EQ(runs.count(), 1) << "a click was handled inside the run";
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs.count(), 4) << "a queued click was lost";
+}
+
+}  // namespace

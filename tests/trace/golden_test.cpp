@@ -1,0 +1,145 @@
+// The trace tool against a whole pinned run, and against input it must refuse.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+
+#include "tests/support/recording.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Result cloudtrace(const std::string& input) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("cloudtrace-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "in", std::ios::binary) << input;
+    const std::string command = std::string("'") + CLOUDTRACE + "' < '" + (dir / "in").string() +
+                                "' > '" + (dir / "out").string() + "' 2> '" +
+                                (dir / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    Result result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "out"), slurp(dir / "err")};
+    fs::remove_all(dir);
+    return result;
+}
+
+std::string drawlines(const std::vector<float>& draws) {
+    std::string text;
+    char line[32];
+    for (float draw : draws) {
+        std::snprintf(line, sizeof line, "%.9g\n", draw);
+        text += line;
+    }
+    return text;
+}
+
+std::uint64_t fnv1a(const std::string& text) {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (unsigned char c : text) hash = (hash ^ c) * 0x100000001b3u;
+    return hash;
+}
+
+// The first lines and the last one of a trace, to read beside the hash of the whole.
+std::string excerpt(const std::string& trace, int lines) {
+    std::size_t end = 0;
+    for (int i = 0; i < lines && end != std::string::npos; ++i) end = trace.find('\n', end + 1);
+    const std::size_t lastline = trace.rfind('\n', trace.size() - 2) + 1;
+    return trace.substr(0, end + 1) + "...\n" + trace.substr(lastline);
+}
+
+TEST(Cloudtrace, WholeRunMatchesThePinnedTrace) {
+    const auto draws = testing_support::somedraws(testing_support::drawsperrun, 2026);
+    const Result result = cloudtrace("5550 5265\n" + drawlines(draws));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+
+    // The pin: a readable excerpt and a hash of the whole trace. After a change of the
+    // generator's behaviour on purpose, re-pin with CLOUDTRACE_PIN=1 and review the diff.
+    const fs::path golden(GOLDEN_DIR);
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(result.out)));
+    if (std::getenv("CLOUDTRACE_PIN")) {
+        std::ofstream(golden / "run2026.excerpt", std::ios::binary) << excerpt(result.out, 40);
+        std::ofstream(golden / "run2026.fnv1a", std::ios::binary) << hash << "\n";
+    }
+    EXPECT_EQ(excerpt(result.out, 40), slurp(golden / "run2026.excerpt"));
+    EXPECT_EQ(std::string(hash) + "\n", slurp(golden / "run2026.fnv1a"))
+        << "the whole trace differs from the pinned run";
+}
+
+TEST(Cloudtrace, LeftOverDrawsAreNoError) {
+    auto draws = testing_support::somedraws(testing_support::drawsperrun + 3, 5);
+    const Result result = cloudtrace("0 0\n" + drawlines(draws));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("\ndraws 109746 paints 66051\n"), std::string::npos);
+}
+
+struct BadInput {
+    const char* name;
+    std::string input;
+    std::string message;
+};
+
+void PrintTo(const BadInput& p, std::ostream* os) {
+    *os << p.name;
+}
+
+class CloudtraceRefuses : public testing::TestWithParam<BadInput> {};
+
+TEST_P(CloudtraceRefuses, WithOneLineAndStatusTwoAndNothingOnStdout) {
+    const Result result = cloudtrace(GetParam().input);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "cloudtrace: " + GetParam().message + "\n");
+}
+
+const std::string size = "5550 5265\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, CloudtraceRefuses,
+    testing::Values(
+        BadInput{"nosizeline", "", "missing the size line \"W H\""},
+        BadInput{"onesize", "5550\n0.5\n",
+                 "the size line must be two sizes in twips, \"W H\", not \"5550\""},
+        BadInput{"threesizes", "1 2 3\n",
+                 "the size line must be two sizes in twips, \"W H\", not \"1 2 3\""},
+        BadInput{"negativesize", "-15 30\n",
+                 "the size line must be two sizes in twips, \"W H\", not \"-15 30\""},
+        BadInput{"wordsize", "wide 30\n",
+                 "the size line must be two sizes in twips, \"W H\", not \"wide 30\""},
+        BadInput{"drawofone", size + "0.5\n1\n",
+                 "line 3: a draw must be a number with 0 <= r < 1, not \"1\""},
+        BadInput{"negativedraw", size + "-0.25\n",
+                 "line 2: a draw must be a number with 0 <= r < 1, not \"-0.25\""},
+        BadInput{"notanumber", size + "nan\n",
+                 "line 2: a draw must be a number with 0 <= r < 1, not \"nan\""},
+        BadInput{"trailingjunk", size + "0.5x\n",
+                 "line 2: a draw must be a number with 0 <= r < 1, not \"0.5x\""},
+        BadInput{"nodraws", size, "ran out of draws after 0"},
+        BadInput{"onedrawshort",
+                 size + drawlines(testing_support::somedraws(testing_support::drawsperrun - 1, 5)),
+                 "ran out of draws after 109745"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
