@@ -208,6 +208,45 @@ def test_burst(args):
             f"{min(lengths):.0f} to {max(lengths):.0f} ms on a {mapsize[0]} x {mapsize[1]} map")
 
 
+def test_painting(args):
+    """The picture grows on the screen while a run paints, not only once it has ended."""
+    screen = (2 * BIG[0], 2 * BIG[1])  # a long run, so that it presents many times
+    with Xserver(args.xwindow, *screen) as x:
+        program = Program(x, args.probe)
+        try:
+            program.line("map")  # the first fit, before any resize
+            program.resize(*screen)
+            program.line("map")
+            centre = (screen[0] // 2, screen[1] // 2)
+            x.click(*centre)  # a first picture, so the screen shows one before the run
+            check([program.next()[0] for _ in range(3)] == ["begin", "run", "end"], "no run")
+
+            # The map's middle row gets cells all through a run, from its first present on.
+            row = (MARGIN, screen[1] // 2, screen[0] - 2 * MARGIN, 1)
+            program.settle(*row)  # the first picture is all on the screen
+            watcher = subprocess.Popen([x.xwindow, "watch", *map(str, row), "1500"],
+                                       env=x.env(), stdout=subprocess.PIPE, text=True)
+            time.sleep(0.3)
+            x.run(x.xwindow, "clicks", *centre, 1, 0)
+            begin, end = int(program.next()[1]), int(program.next(timeout=60)[-1])
+            program.next()
+            out, _ = watcher.communicate(timeout=60)
+            check(watcher.returncode == 0, "watching the screen failed")
+            frames = [(int(start), int(done), digest) for _, start, done, digest in
+                      (line.split() for line in out.splitlines())]
+        finally:
+            program.stop()
+    check(frames[0][1] < begin and frames[-1][0] > end, "the watch missed the run")
+    old, new = {frames[0][2]}, {frames[-1][2]}  # long before the click, long after the run
+    check(old != new, "the run changed nothing on the screen")
+    during = [digest for start, done, digest in frames if start > begin and done < end]
+    growing = [digest for digest in during if digest not in old | new]
+    check(growing, f"all {len(during)} grabs during the {(end - begin) / 1000:.0f} ms run "
+                   "showed the old or the finished picture, none one growing")
+    return (f"{len(growing)} of {len(during)} grabs during a {(end - begin) / 1000:.0f} ms run "
+            f"showed the picture half painted")
+
+
 def test_close(args):
     """A window manager's close request behind queued clicks ends the program, status 0."""
     with Xserver(args.xwindow, *BIG) as x:

@@ -8,12 +8,17 @@
 //                             apart, printing "click TIME" once the server has taken each;
 //                             TIME is the monotonic clock in microseconds (xdotool cannot
 //                             say when each of its clicks went out)
+//   xwindow watch X Y W H MILLISECONDS
+//                             grabs that rectangle again and again for so long, printing
+//                             "frame START END HASH" for each grab: when it was asked for and
+//                             when it came (monotonic microseconds) and an FNV-1a hash of it
 // WINDOW is a window id in decimal or 0x-hex, as xdotool prints it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +95,44 @@ int close(Display* display, Window window) {
     return 0;
 }
 
+long long microseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int watch(Display* display, int x, int y, int width, int height, int milliseconds) {
+    if (width <= 0 || height <= 0) return fail("watch needs a positive width and height");
+    struct Frame {
+        long long start, end;
+        std::uint64_t hash;
+    };
+    std::vector<Frame> frames;  // printed at the end: a full pipe must not stall the grabs
+    const long long until = microseconds() + 1000LL * milliseconds;
+    while (microseconds() < until) {
+        const long long start = microseconds();
+        XImage* image =
+            XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        const long long end = microseconds();
+        if (image == nullptr) return fail("XGetImage failed");
+        std::uint64_t hash = 14695981039346656037u;
+        for (int row = 0; row < height; ++row) {
+            for (int col = 0; col < width; ++col) {
+                hash = (hash ^ XGetPixel(image, col, row)) * 1099511628211u;
+            }
+        }
+        XDestroyImage(image);
+        frames.push_back({start, end, hash});
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // leave the server to paint
+    }
+    for (const Frame& frame : frames) {
+        std::printf("frame %lld %lld %016llx\n", frame.start, frame.end,
+                    static_cast<unsigned long long>(frame.hash));
+    }
+    return std::fflush(stdout) == 0 ? 0 : fail("cannot write the frames");
+}
+
 int clicks(Display* display, int x, int y, int count, int gap) {
     XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
     for (int i = 0; i < count; ++i) {
@@ -123,10 +166,13 @@ int main(int argc, char* argv[]) {
     } else if (command == "clicks" && argc == 6) {
         status = clicks(display, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
                         std::atoi(argv[5]));
+    } else if (command == "watch" && argc == 7) {
+        status = watch(display, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                       std::atoi(argv[5]), std::atoi(argv[6]));
     } else {
         std::fprintf(stderr,
                      "usage: xwindow grab X Y W H | geometry WINDOW | close WINDOW"
-                     " | clicks X Y COUNT GAP\n");
+                     " | clicks X Y COUNT GAP | watch X Y W H MILLISECONDS\n");
     }
     XCloseDisplay(display);
     return status;
