@@ -135,7 +135,7 @@ def test_resize(args):
             first = tuple(int(v) for v in program.line("map"))
             check(first == (CLIENT[0] - 2 * MARGIN, CLIENT[1] - 2 * MARGIN), f"map {first}")
             runs = 0
-            for width, height in sizes:
+            for width, height in sizes:  # each changes the map's size, so each reports it
                 program.resize(width, height)
                 mapsize = (max(width - 2 * MARGIN, 0), max(height - 2 * MARGIN, 0))
                 reported = tuple(int(v) for v in program.line("map"))
@@ -185,7 +185,7 @@ def test_burst(args):
             for number in range(2, clicks + 2):
                 begin, run, end = (program.next(timeout=60) for _ in range(3))
                 check([begin[0], run[0], end[0], run[1]] == ["begin", "run", "end", str(number)],
-                      f"click {number} gave {begin}, {run}, {end}, not begin, run {number}, end")
+                      f"a click gave {begin}, {run}, {end}, not begin, run {number}, end")
                 low, high, diagonal = run[2:5]
                 runs.append((int(begin[1]), int(end[1])))
             program.drain(quiet=1)
@@ -228,8 +228,10 @@ def test_painting(args):
                                        env=x.env(), stdout=subprocess.PIPE, text=True)
             time.sleep(0.3)
             x.run(x.xwindow, "clicks", *centre, 1, 0)
-            begin, end = int(program.next()[1]), int(program.next(timeout=60)[-1])
-            program.next()
+            begin, painted, end = (program.next(timeout=60) for _ in range(3))
+            check([begin[0], painted[0], end[0]] == ["begin", "run", "end"], "no run")
+            # From the click reaching the map to the run line, just after the last present.
+            begin, end = int(begin[1]), int(painted[-1])
             out, _ = watcher.communicate(timeout=60)
             check(watcher.returncode == 0, "watching the screen failed")
             frames = [(int(start), int(done), digest) for _, start, done, digest in
