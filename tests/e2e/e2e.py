@@ -57,9 +57,10 @@ def check_margins(image, face, what):
 
 
 def check_cloud(image, left, top, width, height, background, run=None):
-    """The rectangle is one whole two-colour cloud: no background left, the picked colours
-    exactly at the corners of one diagonal, every pixel a mix of the two. run is the probe's
-    (low, high, diagonal) when known; without it, either diagonal may be the picked one."""
+    """The rectangle is one whole two-colour cloud: no background left, every pixel a mix of
+    the two picked colours, and those exactly at the corners of their diagonal. run is the
+    probe's (low, high, diagonal) when known; without it, the colours are those of either
+    diagonal's corners, whichever explains every pixel."""
     found = image.colours(left, top, width, height)
     check(background not in found, f"background {background} is left in the picture")
     right, bottom = left + width - 1, top + height - 1

@@ -132,7 +132,11 @@ class Program:
         self.lines = queue.Queue()
         self.seen = []
         threading.Thread(target=self._read, daemon=True).start()
-        self.window = wait_until(self._findwindow, 30, f'a window captioned "{CAPTION}"')
+        try:
+            self.window = wait_until(self._findwindow, 30, f'a window captioned "{CAPTION}"')
+        except Failure:
+            self.stop()
+            raise
 
     def _read(self):
         for line in self.process.stderr:
@@ -140,7 +144,7 @@ class Program:
 
     def _findwindow(self):
         check(self.process.poll() is None, f"the program ended with {self.process.returncode}")
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+        found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
                                 str(self.process.pid), "--name", f"^{CAPTION}$"],
                                env=self.x.env(), capture_output=True, text=True)
         ids = found.stdout.split()
