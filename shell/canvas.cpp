@@ -38,10 +38,6 @@ Canvas::Canvas(QWidget* parent) : QWidget(parent) {
     setForegroundRole(QPalette::Text);
 }
 
-cloud::Extent Canvas::extent() const {
-    return {totwips(width()), totwips(height())};
-}
-
 void Canvas::setsize(float width, float height) {
     resize(topixels(std::max(width, 0.0f)), topixels(std::max(height, 0.0f)));
 }
@@ -75,10 +71,10 @@ void Canvas::fill(float left, float top, float width, float height, cloud::Colou
         std::fill(line + x0, line + x1, rgb);
     }
     markdirty(x0, y0, x1, y1);
-    presentifdue();
+    if (++fillssincecheck >= fillsperclockcheck) presentifdue();
 }
 
-void Canvas::markdirty(int x0, int y0, int x1, int y1) {
+inline void Canvas::markdirty(int x0, int y0, int x1, int y1) {
     if (dirtyx0 >= dirtyx1) {
         dirtyx0 = x0, dirtyy0 = y0, dirtyx1 = x1, dirtyy1 = y1;
         return;
@@ -90,7 +86,6 @@ void Canvas::markdirty(int x0, int y0, int x1, int y1) {
 }
 
 void Canvas::presentifdue() {
-    if (++fillssincecheck < fillsperclockcheck) return;
     fillssincecheck = 0;
     if (std::chrono::steady_clock::now() - lastpresent >= frame) present();
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "cloud/cloud.h"
+#include "twips.h"
 
 namespace shell {
 
@@ -21,7 +22,7 @@ class Canvas : public QWidget {
     explicit Canvas(QWidget* parent);
 
     // The operations a run paints with, in twips.
-    cloud::Extent extent() const;
+    cloud::Extent extent() const { return {totwips(width()), totwips(height())}; }
     void clear();
     void fill(float left, float top, float width, float height, cloud::Colour colour);
 
