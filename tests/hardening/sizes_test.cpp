@@ -103,7 +103,8 @@ TEST(Sizes, RandomClientSizesWithRunsBetween) {
         if (map.width() >= cloud::cells && map.height() >= cloud::cells) {
             const QImage& image = map.image();
             const int right = image.width() - 1, bottom = image.height() - 1;
-            const bool topleft = state.grid[1][1] == 0;
+            const bool topleft =
+                state.grid[cloud::cells][cloud::cells] == 255;  // drawn corners stay below
             const QRgb low = image.pixel(0, topleft ? 0 : bottom);
             const QRgb high = image.pixel(right, topleft ? bottom : 0);
             EXPECT_EQ(low, rgbof(state.lowcolour));
