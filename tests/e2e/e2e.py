@@ -1,0 +1,297 @@
+#!/usr/bin/env python3
+"""End-to-end tests of Nebulae!: the built program in a real X server, real input, and
+the screen's pixels read back. One behaviour per run: e2e.py NAME --nebulae ... (see main).
+
+nebulae is the shipped program. nebulae_probe is the same window with a main that also
+reports on stderr what pixels cannot tell: the system's colours, each click's delivery,
+each run's two colours and diagonal, and the drawing area's size (see probe.cpp).
+"""
+
+import argparse
+import subprocess
+import sys
+import time
+
+from xsession import CAPTION, MARGIN, Failure, Program, Xserver, check, hexcolour
+
+CLIENT = (386, 367)  # the window's first client area at 96 dpi
+BIG = (3840, 2160)  # a screen on which a run takes measurable time
+
+
+def system_colours(x, probe):
+    """The 3-D face and window background colours that this X session's scheme gives."""
+    program = Program(x, probe)
+    try:
+        face, background = (hexcolour(c) for c in program.line("colours"))
+    finally:
+        program.stop()
+    check(face != background, "the face and background colours are the same: nothing to tell")
+    return face, background
+
+
+def explains(low, high, colour):
+    """Whether colour is within one unit per channel of low and high mixed for some value
+    from 0 to 255: round(high * v / 255 + low * (1 - v / 255)), with t = v / 255 in [0, 1]."""
+    first, last = 0.0, 1.0
+    for lowpart, highpart, seen in zip(low, high, colour):
+        if lowpart == highpart:
+            if abs(seen - lowpart) > 1:
+                return False
+            continue
+        # round(mixed) within 1 of seen means mixed within 1.5 of it.
+        ends = ((seen - 1.5 - lowpart) / (highpart - lowpart),
+                (seen + 1.5 - lowpart) / (highpart - lowpart))
+        first, last = max(first, min(ends)), min(last, max(ends))
+    return first <= last
+
+
+def check_margins(image, face, what):
+    """Every pixel of the window outside the drawing area shows the face colour."""
+    w, h = image.width, image.height
+    strips = {"top": (0, 0, w, MARGIN), "bottom": (0, h - MARGIN, w, MARGIN),
+              "left": (0, 0, MARGIN, h), "right": (w - MARGIN, 0, MARGIN, h)}
+    for side, strip in strips.items():
+        found = image.colours(*strip)
+        check(found == {face}, f"{what}: the {side} margin shows {sorted(found)[:4]}, "
+                               f"not only the face colour {face}")
+
+
+def check_cloud(image, left, top, width, height, background, run=None):
+    """The rectangle is one whole two-colour cloud: no background left, every pixel a mix of
+    the two picked colours, and those exactly at the corners of their diagonal. run is the
+    probe's (low, high, diagonal) when known; without it, the colours are those of either
+    diagonal's corners, whichever explains every pixel."""
+    found = image.colours(left, top, width, height)
+    check(background not in found, f"background {background} is left in the picture")
+    right, bottom = left + width - 1, top + height - 1
+    corners = {"tl": (image.pixel(left, top), image.pixel(right, bottom)),
+               "bl": (image.pixel(left, bottom), image.pixel(right, top))}
+    # Below 257 pixels a corner pixel is shared with the next cell, painted later.
+    if run and min(width, height) >= 257:
+        low, high, diagonal = run
+        check(corners[diagonal] == (low, high),
+              f"corners of the {diagonal} diagonal are {corners[diagonal]}, "
+              f"the run picked low {low} and high {high}")
+    candidates = [run[:2]] if run else list(corners.values())
+    for low, high in candidates:
+        strays = [colour for colour in found if not explains(low, high, colour)]
+        if not strays:
+            return len(found)
+    raise Failure(f"{len(strays)} of {len(found)} colours are no mix of the corners "
+                  f"{candidates}, for instance {strays[:3]}")
+
+
+def probe_run(program):
+    low, high, diagonal = program.line("run")[1:4]
+    return hexcolour(low), hexcolour(high), diagonal
+
+
+def test_start(args):
+    """The window as it first shows: caption, size, margins, an empty map."""
+    with Xserver(args.xwindow, 1024, 768) as x:
+        face, background = system_colours(x, args.probe)
+        program = Program(x, args.nebulae)
+        try:
+            name = x.xdotool("getwindowname", program.window).strip()
+            check(name == CAPTION, f"caption is {name!r}")
+            left, top, width, height = program.geometry()
+            check((width, height) == CLIENT, f"client area is {width} x {height}")
+            image = program.settle(left, top, width, height)
+            check_margins(image, face, "at start")
+            inside = image.colours(MARGIN, MARGIN, width - 2 * MARGIN, height - 2 * MARGIN)
+            check(inside == {background}, f"the map shows {sorted(inside)[:4]} before any click")
+        finally:
+            program.stop()
+    return f"{CAPTION} {width} x {height}, margins {face}, map {background}"
+
+
+def test_click(args):
+    """One click paints one whole cloud over the map, and nothing outside it. The shipped
+    program shows the picture's shape; the probe also tells which two colours it picked."""
+    with Xserver(args.xwindow, 1024, 768) as x:
+        face, background = system_colours(x, args.probe)
+        for binary in (args.nebulae, args.probe):
+            program = Program(x, binary)
+            try:
+                left, top, width, height = program.geometry()
+                before = x.grab(left, top, width, height)
+                x.click(left + width // 2, top + height // 2)
+                run = probe_run(program) if binary == args.probe else None
+                image = program.settle(left, top, width, height, before=before)
+                check_margins(image, face, "after a click")
+                colours = check_cloud(image, MARGIN, MARGIN, width - 2 * MARGIN,
+                                      height - 2 * MARGIN, background, run)
+            finally:
+                program.stop()
+    return f"{width - 2 * MARGIN} x {height - 2 * MARGIN} map painted in {colours} colours"
+
+
+def test_resize(args):
+    """Margins follow every resize; tiny, empty and screen-sized maps survive clicks."""
+    sizes = [(200, 134), (1, 1), (17, 17), (16, 16), BIG, (2, BIG[1]), (BIG[0], 2), CLIENT]
+    with Xserver(args.xwindow, *BIG) as x:
+        program = Program(x, args.probe)
+        try:
+            face, background = (hexcolour(c) for c in program.line("colours"))
+            first = tuple(int(v) for v in program.line("map"))
+            check(first == (CLIENT[0] - 2 * MARGIN, CLIENT[1] - 2 * MARGIN), f"map {first}")
+            runs = 0
+            for width, height in sizes:  # each changes the map's size, so each reports it
+                program.resize(width, height)
+                mapsize = (max(width - 2 * MARGIN, 0), max(height - 2 * MARGIN, 0))
+                reported = tuple(int(v) for v in program.line("map"))
+                check(reported == mapsize,
+                      f"window {width} x {height} gave the map {reported}, not {mapsize}")
+                left, top = program.geometry()[:2]
+                x.click(left + width // 2, top + height // 2)
+                if 0 in mapsize:
+                    time.sleep(0.3)  # the click lands on the window's margin: nothing to do
+                    continue
+                runs += 1
+                run = probe_run(program)
+                if mapsize == (1, 1):
+                    image = program.settle(left + MARGIN, top + MARGIN, 1, 1)
+                    check(image.pixel(0, 0) != background, "a 1 x 1 map stays empty")
+                elif max(mapsize) <= 400:
+                    image = program.settle(left, top, width, height)
+                    check_margins(image, face, f"at {width} x {height}")
+                    check_cloud(image, MARGIN, MARGIN, *mapsize, background, run)
+            program.drain()
+            check(program.alive(), "the program ended")
+            begun = [line for line in program.seen if line.startswith("begin")]
+            check(len(begun) == runs, f"{len(begun)} runs for {runs} clicks on a map")
+        finally:
+            program.stop()
+    return f"{len(sizes)} sizes from 1 x 1 to {BIG[0]} x {BIG[1]}, {runs} runs, all whole"
+
+
+def test_burst(args):
+    """Clicks that come during runs: one run per click, in turn, none dropped or nested."""
+    clicks = 12
+    with Xserver(args.xwindow, *BIG) as x:
+        program = Program(x, args.probe)
+        try:
+            background = hexcolour(program.line("colours")[1])
+            program.line("map")  # the first fit, before any resize
+            program.resize(*BIG)
+            mapsize = (BIG[0] - 2 * MARGIN, BIG[1] - 2 * MARGIN)
+            check(tuple(int(v) for v in program.line("map")) == mapsize, "map did not fit")
+            # A first run, so the burst finds the window idle and its buffers made.
+            x.click(BIG[0] // 2, BIG[1] // 2)
+            check([program.next()[0] for _ in range(3)] == ["begin", "run", "end"], "no run")
+            sent = [int(line.split()[1]) for line in
+                    x.run(x.xwindow, "clicks", BIG[0] // 2, BIG[1] // 2, clicks, 8).splitlines()]
+
+            runs = []  # (begin, end) times of each run
+            for number in range(2, clicks + 2):
+                begin, run, end = (program.next(timeout=60) for _ in range(3))
+                check([begin[0], run[0], end[0], run[1]] == ["begin", "run", "end", str(number)],
+                      f"a click gave {begin}, {run}, {end}, not begin, run {number}, end")
+                low, high, diagonal = run[2:5]
+                runs.append((int(begin[1]), int(end[1])))
+            program.drain(quiet=1)
+            extra = program.seen[program.seen.index(" ".join(end)) + 1 :]
+            check(not extra, f"more after {clicks} clicks: {extra}")
+            check(len(runs) == clicks, f"{len(runs)} runs for {clicks} clicks")
+
+            # Click i went out after click i - 1 was taken and before click i was.
+            during = sum(1 for i in range(1, clicks) for begin, end in runs
+                         if begin <= sent[i - 1] and sent[i] <= end)
+            check(during >= 3, f"only {during} clicks came during a run: the test shows nothing")
+
+            image = x.grab(MARGIN, MARGIN, *mapsize)
+            check_cloud(image, 0, 0, *mapsize, background,
+                        (hexcolour(low), hexcolour(high), diagonal))
+        finally:
+            program.stop()
+    lengths = [(end - begin) / 1000 for begin, end in runs]
+    return (f"{clicks} clicks, {len(runs)} runs, {during} clicks sent during a run, runs "
+            f"{min(lengths):.0f} to {max(lengths):.0f} ms on a {mapsize[0]} x {mapsize[1]} map")
+
+
+def test_painting(args):
+    """The picture grows on the screen while a run paints, not only once it has ended."""
+    screen = (2 * BIG[0], 2 * BIG[1])  # a long run, so that it presents many times
+    with Xserver(args.xwindow, *screen) as x:
+        program = Program(x, args.probe)
+        try:
+            program.line("map")  # the first fit, before any resize
+            program.resize(*screen)
+            program.line("map")
+            centre = (screen[0] // 2, screen[1] // 2)
+            x.click(*centre)  # a first picture, so the screen shows one before the run
+            check([program.next()[0] for _ in range(3)] == ["begin", "run", "end"], "no run")
+
+            # The map's middle row gets cells all through a run, from its first present on.
+            row = (MARGIN, screen[1] // 2, screen[0] - 2 * MARGIN, 1)
+            program.settle(*row)  # the first picture is all on the screen
+            watcher = subprocess.Popen([x.xwindow, "watch", *map(str, row), "1500"],
+                                       env=x.env(), stdout=subprocess.PIPE, text=True)
+            time.sleep(0.3)
+            x.run(x.xwindow, "clicks", *centre, 1, 0)
+            begin, painted, end = (program.next(timeout=60) for _ in range(3))
+            check([begin[0], painted[0], end[0]] == ["begin", "run", "end"], "no run")
+            # From the click reaching the map to the run line, just after the last present.
+            begin, end = int(begin[1]), int(painted[-1])
+            out, _ = watcher.communicate(timeout=60)
+            check(watcher.returncode == 0, "watching the screen failed")
+            frames = [(int(start), int(done), digest) for _, start, done, digest in
+                      (line.split() for line in out.splitlines())]
+        finally:
+            program.stop()
+    check(frames[0][1] < begin and frames[-1][0] > end, "the watch missed the run")
+    old, new = {frames[0][2]}, {frames[-1][2]}  # long before the click, long after the run
+    check(old != new, "the run changed nothing on the screen")
+    during = [digest for start, done, digest in frames if start > begin and done < end]
+    growing = [digest for digest in during if digest not in old | new]
+    check(growing, f"all {len(during)} grabs during the {(end - begin) / 1000:.0f} ms run "
+                   "showed the old or the finished picture, none one growing")
+    return (f"{len(growing)} of {len(during)} grabs during a {(end - begin) / 1000:.0f} ms run "
+            f"showed the picture half painted")
+
+
+def test_close(args):
+    """A window manager's close request behind queued clicks ends the program, status 0."""
+    with Xserver(args.xwindow, *BIG) as x:
+        program = Program(x, args.nebulae)
+        try:
+            program.resize(*BIG)
+            x.run(x.xwindow, "clicks", BIG[0] // 2, BIG[1] // 2, 5, 1)
+            x.run(x.xwindow, "close", program.window)
+            asked = time.monotonic()
+            try:
+                status = program.process.wait(timeout=60)
+            except subprocess.TimeoutExpired:
+                raise Failure("the program was still running 60 s after the close request")
+            took = time.monotonic() - asked
+            check(status == 0, f"the program ended with status {status}")
+        finally:
+            program.stop()
+    return f"ended with status 0, {took:.2f} s after the close request behind 5 clicks"
+
+
+TESTS = {name[len("test_"):]: test for name, test in globals().items()
+         if name.startswith("test_")}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("test", choices=sorted(TESTS))
+    parser.add_argument("--nebulae", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--xwindow", required=True)
+    args = parser.parse_args()
+    try:
+        summary = TESTS[args.test](args)
+    except Failure as failure:
+        print(f"e2e.{args.test}: FAILED: {failure}", file=sys.stderr)
+        for program in Program.started:
+            said = "\n  ".join(program.said())
+            print(f"{program.process.args[0]} said:\n  {said}", file=sys.stderr)
+        return 1
+    print(f"e2e.{args.test}: passed: {summary}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

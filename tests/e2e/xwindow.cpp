@@ -1,0 +1,179 @@
+// The few things end-to-end tests ask of the X server that xdotool cannot do:
+//   xwindow grab X Y W H      the screen's pixels in that rectangle, as a binary PPM on stdout
+//   xwindow geometry WINDOW   "x y width height" of a window, x and y on the screen
+//   xwindow close WINDOW      asks the window to close as a window manager does, by sending it
+//                             WM_PROTOCOLS / WM_DELETE_WINDOW (xdotool windowclose destroys it)
+//   xwindow clicks X Y COUNT GAP
+//                             COUNT left clicks through XTEST at (X, Y), GAP milliseconds
+//                             apart, printing "click TIME" once the server has taken each;
+//                             TIME is the monotonic clock in microseconds (xdotool cannot
+//                             say when each of its clicks went out)
+//   xwindow watch X Y W H MILLISECONDS
+//                             grabs that rectangle again and again for so long, printing
+//                             "frame START END HASH" for each grab: when it was asked for and
+//                             when it came (monotonic microseconds) and an FNV-1a hash of it
+// WINDOW is a window id in decimal or 0x-hex, as xdotool prints it.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+int fail(const char* message) {
+    std::fprintf(stderr, "xwindow: %s\n", message);
+    return 1;
+}
+
+Window windowarg(const char* text) {
+    return static_cast<Window>(std::strtoul(text, nullptr, 0));
+}
+
+// The lowest bit of a channel mask, to shift the channel down to 0..255.
+int shiftof(unsigned long mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) mask >>= 1, ++shift;
+    return shift;
+}
+
+int grab(Display* display, int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return fail("grab needs a positive width and height");
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) return fail("XGetImage failed");
+    const int rshift = shiftof(image->red_mask);
+    const int gshift = shiftof(image->green_mask);
+    const int bshift = shiftof(image->blue_mask);
+
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+    std::size_t at = 0;
+    for (int row = 0; row < height; ++row) {
+        for (int col = 0; col < width; ++col) {
+            const unsigned long pixel = XGetPixel(image, col, row);
+            rgb[at++] = static_cast<unsigned char>((pixel & image->red_mask) >> rshift);
+            rgb[at++] = static_cast<unsigned char>((pixel & image->green_mask) >> gshift);
+            rgb[at++] = static_cast<unsigned char>((pixel & image->blue_mask) >> bshift);
+        }
+    }
+    XDestroyImage(image);
+    std::printf("P6\n%d %d\n255\n", width, height);
+    std::fwrite(rgb.data(), 1, rgb.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : fail("cannot write the image");
+}
+
+int geometry(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0) return fail("no such window");
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    std::printf("%d %d %d %d\n", x, y, attributes.width, attributes.height);
+    return 0;
+}
+
+int close(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    if (XSendEvent(display, window, False, NoEventMask, &event) == 0) {
+        return fail("XSendEvent failed");
+    }
+    XSync(display, False);
+    return 0;
+}
+
+long long microseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int watch(Display* display, int x, int y, int width, int height, int milliseconds) {
+    if (width <= 0 || height <= 0) return fail("watch needs a positive width and height");
+    struct Frame {
+        long long start, end;
+        std::uint64_t hash;
+    };
+    std::vector<Frame> frames;  // printed at the end: a full pipe must not stall the grabs
+    const long long until = microseconds() + 1000LL * milliseconds;
+    while (microseconds() < until) {
+        const long long start = microseconds();
+        XImage* image =
+            XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        const long long end = microseconds();
+        if (image == nullptr) return fail("XGetImage failed");
+        std::uint64_t hash = 14695981039346656037u;
+        for (int row = 0; row < height; ++row) {
+            for (int col = 0; col < width; ++col) {
+                hash = (hash ^ XGetPixel(image, col, row)) * 1099511628211u;
+            }
+        }
+        XDestroyImage(image);
+        frames.push_back({start, end, hash});
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // leave the server to paint
+    }
+    for (const Frame& frame : frames) {
+        std::printf("frame %lld %lld %016llx\n", frame.start, frame.end,
+                    static_cast<unsigned long long>(frame.hash));
+    }
+    return std::fflush(stdout) == 0 ? 0 : fail("cannot write the frames");
+}
+
+int clicks(Display* display, int x, int y, int count, int gap) {
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(gap));
+        XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+        XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+        XSync(display, False);
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::printf("click %lld\n",
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+    }
+    return std::fflush(stdout) == 0 ? 0 : fail("cannot write the times");
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return fail("cannot open the display");
+
+    int status = 2;
+    if (command == "grab" && argc == 6) {
+        status = grab(display, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                      std::atoi(argv[5]));
+    } else if (command == "geometry" && argc == 3) {
+        status = geometry(display, windowarg(argv[2]));
+    } else if (command == "close" && argc == 3) {
+        status = close(display, windowarg(argv[2]));
+    } else if (command == "clicks" && argc == 6) {
+        status = clicks(display, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                        std::atoi(argv[5]));
+    } else if (command == "watch" && argc == 7) {
+        status = watch(display, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                       std::atoi(argv[5]), std::atoi(argv[6]));
+    } else {
+        std::fprintf(stderr,
+                     "usage: xwindow grab X Y W H | geometry WINDOW | close WINDOW"
+                     " | clicks X Y COUNT GAP | watch X Y W H MILLISECONDS\n");
+    }
+    XCloseDisplay(display);
+    return status;
+}

@@ -1,0 +1,122 @@
+// The window through a random sequence of client sizes, 0 to 8,000 pixels each way, with a
+// run after each: the drawing area always fits inside the margins and is never negative, and
+// every run paints a whole picture on whatever size the area has.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "cloud/cloud.h"
+#include "shell/form1.h"
+
+namespace {
+
+constexpr int margin = 8;        // pixels on every side of the drawing area
+constexpr int largest = 8000;    // pixels of client area each way
+constexpr unsigned seed = 2026;  // a fixed sequence, the same in every run of the test
+constexpr int randomsizes = 40;
+
+std::vector<std::pair<int, int>> clientsizes() {
+    std::vector<std::pair<int, int>> sizes = {
+        {0, 0},   {1, 1},       {0, 1},       {1, 0},       {16, 16},
+        {17, 17}, {largest, 0}, {0, largest}, {1, largest}, {largest, largest}};
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> any(0, largest);
+    std::uniform_int_distribution<int> small(0, 3 * margin);  // around the margins' edge
+    for (int i = 0; i < randomsizes; ++i) {
+        const bool tiny = i % 4 == 0;
+        sizes.emplace_back(tiny ? small(random) : any(random), any(random));
+        if (i % 4 == 2) std::swap(sizes.back().first, sizes.back().second);
+    }
+    std::shuffle(sizes.begin(), sizes.end(), random);
+    return sizes;
+}
+
+// Pixels of the area's backing image still showing the background after a run.
+long backgroundpixels(const shell::Canvas& map) {
+    const QImage& image = map.image();
+    const QRgb background = map.background().rgb();
+    long left = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        left += std::count(line, line + image.width(), background);
+    }
+    return left;
+}
+
+// Whether some mix of the two colours could show the background's colour by chance.
+bool couldmix(cloud::Colour low, cloud::Colour high, QColor background) {
+    const auto between = [](int value, int end1, int end2) {
+        return std::min(end1, end2) <= value && value <= std::max(end1, end2);
+    };
+    return between(background.red(), cloud::red(low), cloud::red(high)) &&
+           between(background.green(), cloud::green(low), cloud::green(high)) &&
+           between(background.blue(), cloud::blue(low), cloud::blue(high));
+}
+
+QRgb rgbof(cloud::Colour colour) {
+    return qRgb(cloud::red(colour), cloud::green(colour), cloud::blue(colour));
+}
+
+}  // namespace
+
+TEST(Sizes, RandomClientSizesWithRunsBetween) {
+    shell::Form1 form;
+    form.show();
+    int generated = 0;
+    QObject::connect(&form, &shell::Form1::generated, [&generated] { ++generated; });
+
+    int runs = 0;
+    for (const auto& [width, height] : clientsizes()) {
+        SCOPED_TRACE(testing::Message() << "client " << width << " x " << height);
+        form.resize(width, height);
+        QApplication::processEvents();
+
+        EXPECT_EQ(form.size(), QSize(width, height));
+        const shell::Canvas& map = form.map();
+        const int expectedwidth = std::max(form.width() - 2 * margin, 0);
+        const int expectedheight = std::max(form.height() - 2 * margin, 0);
+        ASSERT_GE(map.width(), 0);
+        ASSERT_GE(map.height(), 0);
+        EXPECT_EQ(map.width(), expectedwidth);
+        EXPECT_EQ(map.height(), expectedheight);
+        EXPECT_EQ(map.pos(), QPoint(margin, margin));
+
+        form.generate();
+        QApplication::processEvents();
+        ASSERT_EQ(generated, ++runs);
+
+        // The run painted the area's whole current size, gap-free, from its own two colours.
+        const cloud::Cloud& state = form.cloud();
+        if (map.width() > 0 && map.height() > 0) {
+            ASSERT_EQ(map.image().size(), map.size() * map.devicePixelRatio());
+            if (!couldmix(state.lowcolour, state.highcolour, map.background())) {
+                EXPECT_EQ(backgroundpixels(map), 0);
+            }
+        }
+        // Below 257 pixels a corner pixel is shared with a cell painted later.
+        if (map.width() >= cloud::cells && map.height() >= cloud::cells) {
+            const QImage& image = map.image();
+            const int right = image.width() - 1, bottom = image.height() - 1;
+            const bool topleft =
+                state.grid[cloud::cells][cloud::cells] == 255;  // drawn corners stay below
+            const QRgb low = image.pixel(0, topleft ? 0 : bottom);
+            const QRgb high = image.pixel(right, topleft ? bottom : 0);
+            EXPECT_EQ(low, rgbof(state.lowcolour));
+            EXPECT_EQ(high, rgbof(state.highcolour));
+        }
+        for (int x = 1; x <= cloud::cells; ++x) {
+            for (int y = 1; y <= cloud::cells; ++y) {
+                ASSERT_GE(state.grid[x][y], 0.0f) << x << ", " << y;
+                ASSERT_LE(state.grid[x][y], 255.0f) << x << ", " << y;
+            }
+        }
+    }
+    std::printf("sizes: %d client sizes from 0 x 0 to %d x %d, %d runs, all whole\n", runs, largest,
+                largest, generated);
+}
