@@ -1,5 +1,6 @@
-// The hardening tests drive the real window in this process, on Qt's offscreen platform
-// unless the environment names another.
+// Tests of the real window and drawing area run on Qt's offscreen platform unless the
+// environment names another.
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
