@@ -168,19 +168,21 @@ def test_resize(args):
 def test_burst(args):
     """Clicks that come during runs: one run per click, in turn, none dropped or nested."""
     clicks = 12
-    with Xserver(args.xwindow, *BIG) as x:
+    # A screen big enough that a run lasts several clicks' spacing even on a fast machine.
+    screen = (2 * BIG[0], 2 * BIG[1])
+    with Xserver(args.xwindow, *screen) as x:
         program = Program(x, args.probe)
         try:
             background = hexcolour(program.line("colours")[1])
             program.line("map")  # the first fit, before any resize
-            program.resize(*BIG)
-            mapsize = (BIG[0] - 2 * MARGIN, BIG[1] - 2 * MARGIN)
+            program.resize(*screen)
+            mapsize = (screen[0] - 2 * MARGIN, screen[1] - 2 * MARGIN)
             check(tuple(int(v) for v in program.line("map")) == mapsize, "map did not fit")
             # A first run, so the burst finds the window idle and its buffers made.
-            x.click(BIG[0] // 2, BIG[1] // 2)
+            x.click(screen[0] // 2, screen[1] // 2)
             check([program.next()[0] for _ in range(3)] == ["begin", "run", "end"], "no run")
             sent = [int(line.split()[1]) for line in
-                    x.run(x.xwindow, "clicks", BIG[0] // 2, BIG[1] // 2, clicks, 8).splitlines()]
+                    x.run(x.xwindow, "clicks", screen[0] // 2, screen[1] // 2, clicks, 8).splitlines()]
 
             runs = []  # (begin, end) times of each run
             for number in range(2, clicks + 2):
