@@ -6,9 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QEvent>
 #include <QImage>
-#include <QObject>
 
 #include <cstdint>
 
@@ -16,6 +14,7 @@
 #include "shell/form1.h"
 #include "shell/random.h"
 #include "shell/twips.h"
+#include "tests/support/paintcounter.h"
 
 namespace {
 
@@ -67,17 +66,7 @@ void bare(benchmark::State& state) {
         drawsperrun, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Counts the paint events of a widget: each is one present reaching the backing store.
-class PaintCounter : public QObject {
-  public:
-    int paints = 0;
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
+using testing_support::PaintCounter;
 
 // Runs on the program's own window, its map sized width x height pixels and shown on
 // the offscreen platform, so every present repaints into the window's backing store.

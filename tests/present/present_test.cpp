@@ -4,30 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <QEvent>
-#include <QObject>
 #include <QTest>
 
 #include <chrono>
 #include <thread>
 
 #include "shell/canvas.h"
+#include "tests/support/paintcounter.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-class PaintCounter : public QObject {
-  public:
-    int paints = 0;
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
+using testing_support::PaintCounter;
 
 class Presents : public testing::Test {
   protected:
