@@ -1,4 +1,5 @@
-// The trace tool against a whole pinned run, and against input it must refuse.
+// The trace tool against a whole pinned run, and against input it must refuse: its work
+// in this process, and the built tool itself, whose bytes on stdout must be the pinned ones.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include <sys/wait.h>
-
 #include "tests/support/recording.h"
+#include "tests/trace/trace.h"
 
 namespace {
 
@@ -31,17 +31,10 @@ std::string slurp(const fs::path& path) {
 }
 
 Result cloudtrace(const std::string& input) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("cloudtrace-test-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::ofstream(dir / "in", std::ios::binary) << input;
-    const std::string command = std::string("'") + CLOUDTRACE + "' < '" + (dir / "in").string() +
-                                "' > '" + (dir / "out").string() + "' 2> '" +
-                                (dir / "err").string() + "'";
-    const int raw = std::system(command.c_str());
-    Result result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "out"), slurp(dir / "err")};
-    fs::remove_all(dir);
-    return result;
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const int status = tracetool::cloudtrace(in, out, err);
+    return {status, out.str(), err.str()};
 }
 
 std::string drawlines(const std::vector<float>& draws) {
@@ -68,24 +61,57 @@ std::string excerpt(const std::string& trace, int lines) {
     return trace.substr(0, end + 1) + "...\n" + trace.substr(lastline);
 }
 
+std::string hashtext(const std::string& trace) {
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(trace)));
+    return std::string(hash) + "\n";
+}
+
+// The pinned run: 109,746 draws from a fixed seed on the program's first map.
+std::string pinnedinput() {
+    return "5550 5265\n" +
+           drawlines(testing_support::somedraws(testing_support::drawsperrun, 2026));
+}
+
+const fs::path golden(GOLDEN_DIR);
+
 TEST(Cloudtrace, WholeRunMatchesThePinnedTrace) {
-    const auto draws = testing_support::somedraws(testing_support::drawsperrun, 2026);
-    const Result result = cloudtrace("5550 5265\n" + drawlines(draws));
+    const Result result = cloudtrace(pinnedinput());
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
 
-    // The pin: a readable excerpt and a hash of the whole trace. After a change of the
-    // generator's behaviour on purpose, re-pin with CLOUDTRACE_PIN=1 and review the diff.
-    const fs::path golden(GOLDEN_DIR);
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(result.out)));
+    // The pin: a readable excerpt and a hash of the whole trace, one for every compiler,
+    // CPU and system. After a change of the generator's behaviour on purpose, re-pin with
+    // CLOUDTRACE_PIN=1 and review the diff.
     if (std::getenv("CLOUDTRACE_PIN")) {
         std::ofstream(golden / "run2026.excerpt", std::ios::binary) << excerpt(result.out, 40);
-        std::ofstream(golden / "run2026.fnv1a", std::ios::binary) << hash << "\n";
+        std::ofstream(golden / "run2026.fnv1a", std::ios::binary) << hashtext(result.out);
     }
     EXPECT_EQ(excerpt(result.out, 40), slurp(golden / "run2026.excerpt"));
-    EXPECT_EQ(std::string(hash) + "\n", slurp(golden / "run2026.fnv1a"))
+    EXPECT_EQ(hashtext(result.out), slurp(golden / "run2026.fnv1a"))
         << "the whole trace differs from the pinned run";
+}
+
+// The built tool, started as a user starts it (through the emulator where there is one),
+// its stdout read back byte for byte: a "\r\n" from a text-mode stdout must not pass.
+TEST(Cloudtrace, ToolPrintsThePinnedTraceOnStdout) {
+    const fs::path in = fs::path(TRACE_DIR) / "golden-run2026.in";
+    const fs::path out = fs::path(TRACE_DIR) / "golden-run2026.out";
+    std::ofstream(in, std::ios::binary) << pinnedinput();
+    fs::remove(out);
+    std::string command =
+        TRACE_LAUNCHER "\"" CLOUDTRACE "\" < \"" + in.string() + "\" > \"" + out.string() + "\"";
+#ifdef _WIN32
+    command = "\"" + command + "\"";  // cmd /c drops the outer quotes
+#endif
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    const std::string trace = slurp(out);
+    EXPECT_EQ(trace.find('\r'), std::string::npos) << "the tool's lines end in \"\\r\\n\"";
+    EXPECT_EQ(hashtext(trace), slurp(golden / "run2026.fnv1a"))
+        << "the tool's stdout differs from the pinned run";
+    fs::remove(in);
+    fs::remove(out);
 }
 
 TEST(Cloudtrace, LeftOverDrawsAreNoError) {
