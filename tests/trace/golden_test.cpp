@@ -92,26 +92,43 @@ TEST(Cloudtrace, WholeRunMatchesThePinnedTrace) {
         << "the whole trace differs from the pinned run";
 }
 
-// The built tool, started as a user starts it (through the emulator where there is one),
-// its stdout read back byte for byte: a "\r\n" from a text-mode stdout must not pass.
-TEST(Cloudtrace, ToolPrintsThePinnedTraceOnStdout) {
-    const fs::path in = fs::path(TRACE_DIR) / "golden-run2026.in";
-    const fs::path out = fs::path(TRACE_DIR) / "golden-run2026.out";
-    std::ofstream(in, std::ios::binary) << pinnedinput();
+// The built tool, started as a user starts it (through the emulator where there is one)
+// with the input in a file: its exit status (0 or not) and its stdout, byte for byte.
+struct ToolResult {
+    bool succeeded;
+    std::string out;
+};
+
+ToolResult runtool(const std::string& input) {
+    const fs::path in = fs::path(TRACE_DIR) / "golden-tool.in";
+    const fs::path out = fs::path(TRACE_DIR) / "golden-tool.out";
+    std::ofstream(in, std::ios::binary) << input;
     fs::remove(out);
     std::string command =
         TRACE_LAUNCHER "\"" CLOUDTRACE "\" < \"" + in.string() + "\" > \"" + out.string() + "\"";
 #ifdef _WIN32
     command = "\"" + command + "\"";  // cmd /c drops the outer quotes
 #endif
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-
-    const std::string trace = slurp(out);
-    EXPECT_EQ(trace.find('\r'), std::string::npos) << "the tool's lines end in \"\\r\\n\"";
-    EXPECT_EQ(hashtext(trace), slurp(golden / "run2026.fnv1a"))
-        << "the tool's stdout differs from the pinned run";
+    const int status = std::system(command.c_str());
+    ToolResult result{status == 0, slurp(out)};
     fs::remove(in);
     fs::remove(out);
+    return result;
+}
+
+// A "\r\n" from a text-mode stdout must not pass.
+TEST(Cloudtrace, ToolPrintsThePinnedTraceOnStdout) {
+    const ToolResult result = runtool(pinnedinput());
+    ASSERT_TRUE(result.succeeded);
+    EXPECT_EQ(result.out.find('\r'), std::string::npos) << "the tool's lines end in \"\\r\\n\"";
+    EXPECT_EQ(hashtext(result.out), slurp(golden / "run2026.fnv1a"))
+        << "the tool's stdout differs from the pinned run";
+}
+
+TEST(Cloudtrace, ToolFailsOnBadInputWithNothingOnStdout) {
+    const ToolResult result = runtool("5550 5265\n0.5\n1\n");
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_EQ(result.out, "");
 }
 
 TEST(Cloudtrace, LeftOverDrawsAreNoError) {
