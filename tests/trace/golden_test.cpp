@@ -100,8 +100,10 @@ struct ToolResult {
 };
 
 ToolResult runtool(const std::string& input) {
-    const fs::path in = fs::path(TRACE_DIR) / "golden-tool.in";
-    const fs::path out = fs::path(TRACE_DIR) / "golden-tool.out";
+    // Files of their own for each test, which ctest may run side by side.
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    const fs::path in = fs::path(TRACE_DIR) / (name + ".in");
+    const fs::path out = fs::path(TRACE_DIR) / (name + ".out");
     std::ofstream(in, std::ios::binary) << input;
     fs::remove(out);
     std::string command =
