@@ -18,8 +18,8 @@
 #include <cstdio>
 
 #include "cloud/cloud.h"
-#include "shell/form1.h"
-#include "shell/syscolours.h"
+#include "shell/qt/form1.h"
+#include "shell/qt/syscolours.h"
 
 namespace {
 

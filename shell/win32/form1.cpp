@@ -1,0 +1,105 @@
+#include "form1.h"
+
+#include "cloud/generate.h"
+#include "shell/fit.h"
+#include "shell/twips.h"
+
+namespace shell {
+
+namespace {
+
+constexpr wchar_t classname[] = L"Nebulae";
+constexpr int mapid = 1;
+constexpr DWORD style = WS_OVERLAPPEDWINDOW;  // sizable, with the usual caption buttons
+
+}  // namespace
+
+void Form1::registerclasses(HINSTANCE instance) {
+    WNDCLASSEXW type{};
+    type.cbSize = sizeof type;
+    type.style = CS_HREDRAW | CS_VREDRAW;
+    type.lpfnWndProc = procedure;
+    type.hInstance = instance;
+    type.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    type.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    // The 3-D face colour, whatever the scheme makes it now.
+    type.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    type.lpszClassName = classname;
+    RegisterClassExW(&type);
+    Canvas::registerclass(instance);
+}
+
+void Form1::create(HINSTANCE instance) {
+    // The client area's size at the DPI of the monitor that gets the window; a different
+    // monitor sends WM_DPICHANGED at once.
+    dpi = static_cast<int>(GetDpiForSystem());
+    RECT frame{0, 0, topixels(clientwidth, dpi), topixels(clientheight, dpi)};
+    AdjustWindowRectExForDpi(&frame, style, FALSE, 0, static_cast<UINT>(dpi));
+    CreateWindowExW(0, classname, L"Nebulae!", style, CW_USEDEFAULT, CW_USEDEFAULT,
+                    frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
+                    this);
+}
+
+void Form1::fitmap() {
+    source.reseedfromclock();
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const cloud::Extent offset = area.offset();
+    const cloud::Extent fitted = fittedmap(
+        {totwips(client.right, dpi), totwips(client.bottom, dpi)}, offset.width, offset.height);
+    area.setsize(fitted.width, fitted.height);
+}
+
+void Form1::generate() {
+    cloud::generate(*state, area, source);
+    area.present();
+    ++finished;
+}
+
+void Form1::dpichanged(int newdpi, const RECT& suggested) {
+    dpi = newdpi;
+    area.setdpi(dpi, mapmargin, mapmargin);
+    // Windows suggests the same client area in twips at the new DPI; its WM_SIZE fits map.
+    SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT Form1::respond(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_CREATE:
+            dpi = static_cast<int>(GetDpiForWindow(hwnd));
+            area.create(hwnd, mapid, dpi, {mapmargin, mapmargin}, {mapwidth, mapheight});
+            fitmap();  // the first fit, before the window shows
+            return 0;
+        case WM_SIZE:
+            fitmap();
+            return 0;
+        case WM_COMMAND:
+            if (LOWORD(wparam) == mapid && HIWORD(wparam) == Canvas::clicked) generate();
+            return 0;
+        case WM_SYSCOLORCHANGE:
+            area.colourschanged();  // the window's own background brush follows by itself
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        case WM_DPICHANGED:
+            dpichanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+    }
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+LRESULT CALLBACK Form1::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<Form1*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        self->hwnd = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return self != nullptr ? self->respond(message, wparam, lparam)
+                           : DefWindowProcW(window, message, wparam, lparam);
+}
+
+}  // namespace shell

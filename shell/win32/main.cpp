@@ -1,0 +1,18 @@
+#include <windows.h>
+
+#include "form1.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+    shell::Form1::registerclasses(instance);
+    shell::Form1 form;
+    form.create(instance);
+    if (form.window() == nullptr) return 1;
+    ShowWindow(form.window(), show);
+
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
