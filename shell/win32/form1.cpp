@@ -81,6 +81,12 @@ LRESULT Form1::respond(UINT message, WPARAM wparam, LPARAM lparam) {
             area.colourschanged();  // the window's own background brush follows by itself
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
+        case WM_GETMINMAXINFO:
+            // No limits of our own: the window takes whatever size it is given, from a
+            // client area smaller than the margins to one larger than the screen.
+            reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {1, 1};
+            reinterpret_cast<MINMAXINFO*>(lparam)->ptMaxTrackSize = {32767, 32767};
+            return 0;
         case WM_DPICHANGED:
             dpichanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
             return 0;

@@ -8,6 +8,7 @@ each run's two colours and diagonal, and the drawing area's size (see probe.cpp)
 """
 
 import argparse
+import shlex
 import subprocess
 import sys
 import time
@@ -176,6 +177,7 @@ def test_burst(args):
             background = hexcolour(program.line("colours")[1])
             program.line("map")  # the first fit, before any resize
             program.resize(*screen)
+            program.move(0, 0)  # the whole window on the screen
             mapsize = (screen[0] - 2 * MARGIN, screen[1] - 2 * MARGIN)
             check(tuple(int(v) for v in program.line("map")) == mapsize, "map did not fit")
             # A first run, so the burst finds the window idle and its buffers made.
@@ -190,7 +192,7 @@ def test_burst(args):
                 check([begin[0], run[0], end[0], run[1]] == ["begin", "run", "end", str(number)],
                       f"a click gave {begin}, {run}, {end}, not begin, run {number}, end")
                 low, high, diagonal = run[2:5]
-                runs.append((int(begin[1]), int(end[1])))
+                runs.append((program.hosttime(int(begin[1])), program.hosttime(int(end[1]))))
             program.drain(quiet=1)
             extra = program.seen[program.seen.index(" ".join(end)) + 1 :]
             check(not extra, f"more after {clicks} clicks: {extra}")
@@ -201,7 +203,8 @@ def test_burst(args):
                          if begin <= sent[i - 1] and sent[i] <= end)
             check(during >= 3, f"only {during} clicks came during a run: the test shows nothing")
 
-            image = x.grab(MARGIN, MARGIN, *mapsize)
+            left, top = program.geometry()[:2]
+            image = x.grab(left + MARGIN, top + MARGIN, *mapsize)
             check_cloud(image, 0, 0, *mapsize, background,
                         (hexcolour(low), hexcolour(high), diagonal))
         finally:
@@ -219,13 +222,15 @@ def test_painting(args):
         try:
             program.line("map")  # the first fit, before any resize
             program.resize(*screen)
+            program.move(0, 0)  # the whole window on the screen
             program.line("map")
             centre = (screen[0] // 2, screen[1] // 2)
             x.click(*centre)  # a first picture, so the screen shows one before the run
             check([program.next()[0] for _ in range(3)] == ["begin", "run", "end"], "no run")
 
             # The map's middle row gets cells all through a run, from its first present on.
-            row = (MARGIN, screen[1] // 2, screen[0] - 2 * MARGIN, 1)
+            left, top = program.geometry()[:2]
+            row = (left + MARGIN, top + screen[1] // 2, screen[0] - 2 * MARGIN, 1)
             program.settle(*row)  # the first picture is all on the screen
             watcher = subprocess.Popen([x.xwindow, "watch", *map(str, row), "1500"],
                                        env=x.env(), stdout=subprocess.PIPE, text=True)
@@ -234,7 +239,7 @@ def test_painting(args):
             begin, painted, end = (program.next(timeout=60) for _ in range(3))
             check([begin[0], painted[0], end[0]] == ["begin", "run", "end"], "no run")
             # From the click reaching the map to the run line, just after the last present.
-            begin, end = int(begin[1]), int(painted[-1])
+            begin, end = program.hosttime(int(begin[1])), program.hosttime(int(painted[-1]))
             out, _ = watcher.communicate(timeout=60)
             check(watcher.returncode == 0, "watching the screen failed")
             frames = [(int(start), int(done), digest) for _, start, done, digest in
@@ -282,7 +287,10 @@ def main():
     parser.add_argument("--nebulae", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--xwindow", required=True)
+    parser.add_argument("--launcher", default="",
+                        help="what runs the programs, as for Windows ones: wine")
     args = parser.parse_args()
+    Program.launcher = shlex.split(args.launcher)
     try:
         summary = TESTS[args.test](args)
     except Failure as failure:
