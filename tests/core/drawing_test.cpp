@@ -130,9 +130,10 @@ TEST_P(NoGap, ARunLeavesNoPixelOfTheBackground) {
         for (int x = 0; x < width; ++x) gaps += area.at(x, y) == Area::background;
     EXPECT_EQ(gaps, 0);
     // Below 257 pixels a corner pixel is shared with the next cell, painted later.
-    if (width >= cloud::cells && height >= cloud::cells)
+    if (width >= cloud::cells && height >= cloud::cells) {
         EXPECT_EQ(area.at(0, 0), shell::torgb32(cloud::mix(state->highcolour, state->lowcolour,
                                                            state->grid[1][1])));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, NoGap,
