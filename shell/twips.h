@@ -10,6 +10,9 @@ inline constexpr int standarddpi = 96;
 inline constexpr int twipsperpixel = twipsperinch / standarddpi;
 
 inline constexpr float totwips(int pixels, int dpi = standarddpi) {
+    // A whole number of twips to the pixel at the usual resolutions (15 at 96 dpi): then
+    // one multiplication, which a run makes twice a cell.
+    if (twipsperinch % dpi == 0) return static_cast<float>(pixels * (twipsperinch / dpi));
     return static_cast<float>(static_cast<double>(pixels) * twipsperinch / dpi);
 }
 

@@ -23,13 +23,13 @@ void Canvas::registerclass(HINSTANCE instance) {
     RegisterClassExW(&type);
 }
 
-void Canvas::create(HWND parent, int id, int windowdpi, cloud::Extent at, cloud::Extent size) {
+void Canvas::create(HWND parent, int id, int windowdpi, cloud::Extent at, cloud::Extent first) {
     dpi = windowdpi;
     memory = CreateCompatibleDC(nullptr);
     original = GetCurrentObject(memory, OBJ_BITMAP);
     CreateWindowExW(0, classname, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
-                    topixels(at.width, dpi), topixels(at.height, dpi), topixels(size.width, dpi),
-                    topixels(size.height, dpi), parent,
+                    topixels(at.width, dpi), topixels(at.height, dpi), topixels(first.width, dpi),
+                    topixels(first.height, dpi), parent,
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                     reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), this);
     colourschanged();
@@ -41,10 +41,6 @@ Canvas::~Canvas() {
     SelectObject(memory, original);
     if (bitmap != nullptr) DeleteObject(bitmap);
     DeleteDC(memory);
-}
-
-cloud::Extent Canvas::extent() const {
-    return {totwips(width, dpi), totwips(height, dpi)};
 }
 
 void Canvas::clear() {
@@ -74,6 +70,7 @@ cloud::Extent Canvas::offset() const {
 
 void Canvas::setdpi(int newdpi, float left, float top) {
     dpi = newdpi;
+    size = {totwips(pixelwidth, dpi), totwips(pixelheight, dpi)};
     SetWindowPos(hwnd, nullptr, topixels(left, dpi), topixels(top, dpi), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     drawing.attach(drawing.image(), pixelspertwip(dpi));
@@ -91,16 +88,17 @@ void Canvas::colourschanged() {
 void Canvas::fitimage() {
     RECT client;
     GetClientRect(hwnd, &client);
-    width = client.right, height = client.bottom;
+    pixelwidth = client.right, pixelheight = client.bottom;
+    size = {totwips(pixelwidth, dpi), totwips(pixelheight, dpi)};
     const PixelBuffer old = drawing.image();
-    if (width == old.width && height == old.height) return;
+    if (pixelwidth == old.width && pixelheight == old.height) return;
     // A minimised window has no client area: keep the picture for when it comes back.
-    if (width == 0 || height == 0) return;
+    if (pixelwidth == 0 || pixelheight == 0) return;
 
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = width;
-    format.bmiHeader.biHeight = -height;  // top row first
+    format.bmiHeader.biWidth = pixelwidth;
+    format.bmiHeader.biHeight = -pixelheight;  // top row first
     format.bmiHeader.biPlanes = 1;
     format.bmiHeader.biBitCount = 32;
     format.bmiHeader.biCompression = BI_RGB;
@@ -108,7 +106,7 @@ void Canvas::fitimage() {
     HBITMAP next = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
     PixelBuffer image;
     if (next != nullptr) {
-        image = {static_cast<Rgb32*>(bits), width, width, height};
+        image = {static_cast<Rgb32*>(bits), pixelwidth, pixelwidth, pixelheight};
         paintall(image, systemcolour(SystemColour::windowbackground));
         carryover(old, image);  // keep what was drawn
     }

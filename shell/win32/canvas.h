@@ -19,11 +19,11 @@ class Canvas {
 
     static void registerclass(HINSTANCE instance);
     // A child of parent at (left, top) twips, first width x height twips.
-    void create(HWND parent, int id, int dpi, cloud::Extent at, cloud::Extent size);
+    void create(HWND parent, int id, int dpi, cloud::Extent at, cloud::Extent first);
     ~Canvas();
 
     // The operations a run paints with, in twips.
-    cloud::Extent extent() const;
+    cloud::Extent extent() const { return size; }
     void clear();
     void fill(float left, float top, float width, float height, cloud::Colour colour) {
         if (drawing.fill(left, top, width, height, colour)) present();
@@ -49,8 +49,9 @@ class Canvas {
 
     HWND hwnd = nullptr;
     int dpi = standarddpi;
-    int width = 0, height = 0;  // the client area in pixels, as the last WM_SIZE gave it
-    HDC memory = nullptr;       // holds the DIB section, for BitBlt
+    int pixelwidth = 0, pixelheight = 0;  // the client area, as the last WM_SIZE gave it
+    cloud::Extent size;                   // the same in twips
+    HDC memory = nullptr;                 // holds the DIB section, for BitBlt
     HBITMAP bitmap = nullptr;
     HGDIOBJ original = nullptr;  // the memory DC's own bitmap, put back before deleting ours
     Drawing drawing;             // paints into the DIB section
