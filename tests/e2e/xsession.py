@@ -5,6 +5,7 @@ helper the screen's pixels, the timed click bursts and the window manager's clos
 Only the standard library: the tests run on a fresh Debian with python3 alone.
 """
 
+import contextlib
 import os
 import queue
 import subprocess
@@ -116,6 +117,23 @@ class Xserver:
 
     def __exit__(self, *_):
         self.close()
+
+
+@contextlib.contextmanager
+def scaling(x, dpi):
+    """The desktop scaled to dpi as its settings would do it: Xft.dpi for X toolkits such
+    as Qt, and for programs under Wine the LogPixels of Wine's registry, put back after."""
+    x.run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+          f"Xft.dpi:\t{dpi}\n")
+    wine = [*Program.launcher, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+            "/t", "REG_DWORD", "/f", "/d"] if Program.launcher[-1:] == ["wine"] else None
+    if wine:
+        x.run(*wine, dpi, timeout=120)
+    try:
+        yield
+    finally:
+        if wine:
+            x.run(*wine, 96, timeout=120)
 
 
 class Program:
