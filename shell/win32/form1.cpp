@@ -29,15 +29,29 @@ void Form1::registerclasses(HINSTANCE instance) {
     Canvas::registerclass(instance);
 }
 
-void Form1::create(HINSTANCE instance) {
-    // The client area's size at the DPI of the monitor that gets the window; a different
-    // monitor sends WM_DPICHANGED at once.
-    dpi = static_cast<int>(GetDpiForSystem());
+namespace {
+
+// The window's outer size for the first client area, at a DPI.
+SIZE framesize(int dpi) {
     RECT frame{0, 0, topixels(clientwidth, dpi), topixels(clientheight, dpi)};
     AdjustWindowRectExForDpi(&frame, style, FALSE, 0, static_cast<UINT>(dpi));
-    CreateWindowExW(0, classname, L"Nebulae!", style, CW_USEDEFAULT, CW_USEDEFAULT,
-                    frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
-                    this);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+}  // namespace
+
+void Form1::create(HINSTANCE instance) {
+    // Sized for the primary monitor's DPI; placed on another, it is sized again for that
+    // one before it shows. Later moves between monitors send WM_DPICHANGED.
+    const int systemdpi = static_cast<int>(GetDpiForSystem());
+    const SIZE size = framesize(systemdpi);
+    CreateWindowExW(0, classname, L"Nebulae!", style, CW_USEDEFAULT, CW_USEDEFAULT, size.cx,
+                    size.cy, nullptr, nullptr, instance, this);
+    if (hwnd != nullptr && dpi != systemdpi) {
+        const SIZE resized = framesize(dpi);
+        SetWindowPos(hwnd, nullptr, 0, 0, resized.cx, resized.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void Form1::fitmap() {
