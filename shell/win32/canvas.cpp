@@ -16,7 +16,8 @@ constexpr wchar_t classname[] = L"NebulaeMap";
 void Canvas::registerclass(HINSTANCE instance) {
     WNDCLASSEXW type{};
     type.cbSize = sizeof type;
-    type.lpfnWndProc = procedure;  // no CS_DBLCLKS: a double click's second press is a press
+    type.lpfnWndProc =
+        procedure<Canvas>;  // no CS_DBLCLKS: a double click's second press is a press
     type.hInstance = instance;
     type.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     type.lpszClassName = classname;
@@ -159,17 +160,6 @@ LRESULT Canvas::respond(UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
     }
     return DefWindowProcW(hwnd, message, wparam, lparam);
-}
-
-LRESULT CALLBACK Canvas::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<Canvas*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-        self->hwnd = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<Canvas*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    return self != nullptr ? self->respond(message, wparam, lparam)
-                           : DefWindowProcW(window, message, wparam, lparam);
 }
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "cloud/cloud.h"
+#include "procedure.h"
 #include "shell/drawing.h"
 #include "shell/twips.h"
 
@@ -41,7 +42,8 @@ class Canvas {
     const PixelBuffer& image() const { return drawing.image(); }
 
   private:
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    template <class Window>
+    friend LRESULT CALLBACK procedure(HWND, UINT, WPARAM, LPARAM);
     LRESULT respond(UINT message, WPARAM wparam, LPARAM lparam);
     void fitimage();  // the DIB section to the child's size
     void paint();

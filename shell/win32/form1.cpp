@@ -18,7 +18,7 @@ void Form1::registerclasses(HINSTANCE instance) {
     WNDCLASSEXW type{};
     type.cbSize = sizeof type;
     type.style = CS_HREDRAW | CS_VREDRAW;
-    type.lpfnWndProc = procedure;
+    type.lpfnWndProc = procedure<Form1>;
     type.hInstance = instance;
     type.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
     type.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
@@ -111,15 +111,13 @@ LRESULT Form1::respond(UINT message, WPARAM wparam, LPARAM lparam) {
     return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-LRESULT CALLBACK Form1::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<Form1*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-        self->hwnd = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+int messageloop() {
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
     }
-    auto* self = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    return self != nullptr ? self->respond(message, wparam, lparam)
-                           : DefWindowProcW(window, message, wparam, lparam);
+    return static_cast<int>(message.wParam);
 }
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 
 #include "canvas.h"
 #include "cloud/cloud.h"
+#include "procedure.h"
 #include "shell/random.h"
 
 namespace shell {
@@ -28,7 +29,8 @@ class Form1 {
     void generate();
 
   private:
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    template <class Window>
+    friend LRESULT CALLBACK procedure(HWND, UINT, WPARAM, LPARAM);
     LRESULT respond(UINT message, WPARAM wparam, LPARAM lparam);
     void dpichanged(int newdpi, const RECT& suggested);
 
@@ -39,5 +41,8 @@ class Form1 {
     Random source;
     int finished = 0;
 };
+
+// Delivers the thread's messages until the window has closed; the program's exit status.
+int messageloop();
 
 }  // namespace shell

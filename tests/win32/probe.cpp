@@ -84,10 +84,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     report("map %d %d", lastwidth, lastheight);  // the first fit, made while creating
     ShowWindow(form.window(), show);
 
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return static_cast<int>(message.wParam);
+    return shell::messageloop();
 }
