@@ -239,7 +239,7 @@ def test_burst(args):
             check(during >= 3, f"only {during} clicks came during a run: the test shows nothing")
 
             left, top = program.geometry()[:2]
-            image = x.grab(left + MARGIN, top + MARGIN, *mapsize)
+            image = program.settle(left + MARGIN, top + MARGIN, *mapsize)
             check_cloud(image, 0, 0, *mapsize, background,
                         (hexcolour(low), hexcolour(high), diagonal))
         finally:
