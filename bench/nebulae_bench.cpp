@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "cloud/generate.h"
-#include "shell/form1.h"
+#include "shell/qt/form1.h"
 #include "shell/random.h"
 #include "shell/twips.h"
 #include "tests/support/paintcounter.h"

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QColor>
-
 namespace shell {
 
-// The system colours the program uses, by their classic indices.
+// The system colours the program uses, by their classic indices: each window takes them
+// from its platform's colour scheme.
 enum class SystemColour {
     windowbackground = 5,  // the drawing area's background
     windowtext = 8,        // the drawing area's foreground
     buttonface = 15,       // the 3-D face colour of the main window
 };
-
-QColor systemcolour(SystemColour index);
 
 }  // namespace shell

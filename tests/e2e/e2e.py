@@ -8,11 +8,12 @@ each run's two colours and diagonal, and the drawing area's size (see probe.cpp)
 """
 
 import argparse
+import shlex
 import subprocess
 import sys
 import time
 
-from xsession import CAPTION, MARGIN, Failure, Program, Xserver, check, hexcolour
+from xsession import CAPTION, MARGIN, Failure, Program, Xserver, check, hexcolour, scaling
 
 CLIENT = (386, 367)  # the window's first client area at 96 dpi
 BIG = (3840, 2160)  # a screen on which a run takes measurable time
@@ -165,6 +166,41 @@ def test_resize(args):
     return f"{len(sizes)} sizes from 1 x 1 to {BIG[0]} x {BIG[1]}, {runs} runs, all whole"
 
 
+def test_scaled(args):
+    """On screens that scale by 125, 150 and 200 %, the window keeps its size in inches
+    (5790 x 5505 twips, margins of 120) and paints its picture in the screen's own pixels,
+    whole and sharp: the drawing area's image is as large as its place on the screen."""
+    def pixels(twips, dpi):
+        return int(twips * dpi / 1440 + 0.5)
+
+    seen = []
+    for dpi in (120, 144, 192):
+        with Xserver(args.xwindow, 1280, 1024) as x, scaling(x, dpi):
+            program = Program(x, args.probe)
+            try:
+                face, background = (hexcolour(c) for c in program.line("colours"))
+                reported = tuple(int(v) for v in program.line("map"))
+                left, top, width, height = program.geometry()
+                client, margin = (pixels(5790, dpi), pixels(5505, dpi)), pixels(120, dpi)
+                check((width, height) == client,
+                      f"at {dpi} dpi the client area is {width} x {height}, not {client}")
+                mapsize = (width - 2 * margin, height - 2 * margin)
+                check(reported == mapsize, f"at {dpi} dpi the map paints an image of "
+                                           f"{reported}, not the {mapsize} pixels it covers")
+                x.click(left + width // 2, top + height // 2)
+                run = probe_run(program)
+                image = program.settle(left, top, width, height)
+                strip = (image.colours(0, 0, width, margin) | image.colours(0, 0, margin, height) |
+                         image.colours(width - margin, 0, margin, height) |
+                         image.colours(0, height - margin, width, margin))
+                check(strip == {face}, f"at {dpi} dpi the margins show {sorted(strip)[:4]}")
+                check_cloud(image, margin, margin, *mapsize, background, run)
+                seen.append(f"{width} x {height} at {dpi} dpi")
+            finally:
+                program.stop()
+    return "whole pictures in " + ", ".join(seen)
+
+
 def test_burst(args):
     """Clicks that come during runs: one run per click, in turn, none dropped or nested."""
     clicks = 12
@@ -176,6 +212,7 @@ def test_burst(args):
             background = hexcolour(program.line("colours")[1])
             program.line("map")  # the first fit, before any resize
             program.resize(*screen)
+            program.move(0, 0)  # the whole window on the screen
             mapsize = (screen[0] - 2 * MARGIN, screen[1] - 2 * MARGIN)
             check(tuple(int(v) for v in program.line("map")) == mapsize, "map did not fit")
             # A first run, so the burst finds the window idle and its buffers made.
@@ -190,7 +227,7 @@ def test_burst(args):
                 check([begin[0], run[0], end[0], run[1]] == ["begin", "run", "end", str(number)],
                       f"a click gave {begin}, {run}, {end}, not begin, run {number}, end")
                 low, high, diagonal = run[2:5]
-                runs.append((int(begin[1]), int(end[1])))
+                runs.append((program.hosttime(int(begin[1])), program.hosttime(int(end[1]))))
             program.drain(quiet=1)
             extra = program.seen[program.seen.index(" ".join(end)) + 1 :]
             check(not extra, f"more after {clicks} clicks: {extra}")
@@ -201,7 +238,8 @@ def test_burst(args):
                          if begin <= sent[i - 1] and sent[i] <= end)
             check(during >= 3, f"only {during} clicks came during a run: the test shows nothing")
 
-            image = x.grab(MARGIN, MARGIN, *mapsize)
+            left, top = program.geometry()[:2]
+            image = program.settle(left + MARGIN, top + MARGIN, *mapsize)
             check_cloud(image, 0, 0, *mapsize, background,
                         (hexcolour(low), hexcolour(high), diagonal))
         finally:
@@ -219,13 +257,15 @@ def test_painting(args):
         try:
             program.line("map")  # the first fit, before any resize
             program.resize(*screen)
+            program.move(0, 0)  # the whole window on the screen
             program.line("map")
             centre = (screen[0] // 2, screen[1] // 2)
             x.click(*centre)  # a first picture, so the screen shows one before the run
             check([program.next()[0] for _ in range(3)] == ["begin", "run", "end"], "no run")
 
             # The map's middle row gets cells all through a run, from its first present on.
-            row = (MARGIN, screen[1] // 2, screen[0] - 2 * MARGIN, 1)
+            left, top = program.geometry()[:2]
+            row = (left + MARGIN, top + screen[1] // 2, screen[0] - 2 * MARGIN, 1)
             program.settle(*row)  # the first picture is all on the screen
             watcher = subprocess.Popen([x.xwindow, "watch", *map(str, row), "1500"],
                                        env=x.env(), stdout=subprocess.PIPE, text=True)
@@ -234,7 +274,7 @@ def test_painting(args):
             begin, painted, end = (program.next(timeout=60) for _ in range(3))
             check([begin[0], painted[0], end[0]] == ["begin", "run", "end"], "no run")
             # From the click reaching the map to the run line, just after the last present.
-            begin, end = int(begin[1]), int(painted[-1])
+            begin, end = program.hosttime(int(begin[1])), program.hosttime(int(painted[-1]))
             out, _ = watcher.communicate(timeout=60)
             check(watcher.returncode == 0, "watching the screen failed")
             frames = [(int(start), int(done), digest) for _, start, done, digest in
@@ -282,7 +322,10 @@ def main():
     parser.add_argument("--nebulae", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--xwindow", required=True)
+    parser.add_argument("--launcher", default="",
+                        help="what runs the programs, as for Windows ones: wine")
     args = parser.parse_args()
+    Program.launcher = shlex.split(args.launcher)
     try:
         summary = TESTS[args.test](args)
     except Failure as failure:

@@ -4,7 +4,8 @@
 // time.monotonic() reads, so a test can place its own clicks among them.
 //   colours FACE BACKGROUND        at start: the system's 3-D face and window background
 //                                  colours, which the margin and the empty map must show
-//   map WIDTH HEIGHT               every time the drawing area takes a new size (pixels)
+//   map WIDTH HEIGHT               every time the drawing area takes a new size, in the
+//                                  screen's device pixels that the picture is painted in
 //   begin TIME                     a left button release reaches the drawing area
 //   run N LOW HIGH DIAGONAL TIME   run N has painted its picture; DIAGONAL is tl (low top
 //                                  left, high bottom right) or bl (low bottom left)
@@ -18,8 +19,8 @@
 #include <cstdio>
 
 #include "cloud/cloud.h"
-#include "shell/form1.h"
-#include "shell/syscolours.h"
+#include "shell/qt/form1.h"
+#include "shell/qt/syscolours.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void report(const QString& line) {
 class ProbeApplication : public QApplication {
   public:
     using QApplication::QApplication;
-    QWidget* map = nullptr;
+    shell::Canvas* map = nullptr;
 
     bool notify(QObject* receiver, QEvent* event) override {
         const bool release = receiver == map && event->type() == QEvent::MouseButtonRelease &&
@@ -54,7 +55,7 @@ class ProbeApplication : public QApplication {
         const bool handled = QApplication::notify(receiver, event);
         if (release) report(QStringLiteral("end %1").arg(now()));
         if (receiver == map && event->type() == QEvent::Resize) {
-            const QSize size = static_cast<QResizeEvent*>(event)->size();
+            const QSize size = map->image().size();  // device pixels, refitted by now
             report(QStringLiteral("map %1 %2").arg(size.width()).arg(size.height()));
         }
         return handled;

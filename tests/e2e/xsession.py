@@ -5,6 +5,7 @@ helper the screen's pixels, the timed click bursts and the window manager's clos
 Only the standard library: the tests run on a fresh Debian with python3 alone.
 """
 
+import contextlib
 import os
 import queue
 import subprocess
@@ -118,19 +119,41 @@ class Xserver:
         self.close()
 
 
+@contextlib.contextmanager
+def scaling(x, dpi):
+    """The desktop scaled to dpi as its settings would do it: Xft.dpi for X toolkits such
+    as Qt, and for programs under Wine the LogPixels of Wine's registry, put back after."""
+    x.run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+          f"Xft.dpi:\t{dpi}\n")
+    wine = [*Program.launcher, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+            "/t", "REG_DWORD", "/f", "/d"] if Program.launcher[-1:] == ["wine"] else None
+    if wine:
+        x.run(*wine, dpi, timeout=120)
+    try:
+        yield
+    finally:
+        if wine:
+            x.run(*wine, 96, timeout=120)
+
+
 class Program:
-    """nebulae (or nebulae_probe) on an X server; its stderr lines are kept as they come."""
+    """nebulae (or nebulae_probe) on an X server; its stderr lines are kept as they come.
+
+    launcher is what runs the programs, empty for a native one, ["wine"] for a Windows
+    one; such a program keeps a clock of its own (see hosttime)."""
 
     started = []  # every program of this test, to show what they said when it fails
+    launcher = []
 
     def __init__(self, xserver, binary):
         Program.started.append(self)
         self.x = xserver
-        self.process = subprocess.Popen([binary], env=xserver.env(), stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                        text=True)
+        self.process = subprocess.Popen([*Program.launcher, binary], env=xserver.env(),
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.PIPE, text=True)
         self.lines = queue.Queue()
         self.seen = []
+        self.lead = None  # how far the host's clock is ahead of the program's, at most
         threading.Thread(target=self._read, daemon=True).start()
         try:
             self.window = wait_until(self._findwindow, 30, f'a window captioned "{CAPTION}"')
@@ -140,7 +163,18 @@ class Program:
 
     def _read(self):
         for line in self.process.stderr:
+            arrived = int(time.monotonic() * 1e6)
+            words = line.split()
+            if words and words[0] in ("begin", "run", "end") and words[-1].isdigit():
+                lead = arrived - int(words[-1])
+                self.lead = lead if self.lead is None else min(self.lead, lead)
             self.lines.put(line.rstrip("\n"))
+
+    def hosttime(self, stamp):
+        """A time the program reported, on the host's monotonic clock (microseconds). A
+        native program reads that clock itself; one under a launcher reads its own, which
+        is set off from the host's by the least delay its lines took to arrive."""
+        return stamp + self.lead if Program.launcher else stamp
 
     def _findwindow(self):
         check(self.process.poll() is None, f"the program ended with {self.process.returncode}")
@@ -161,6 +195,12 @@ class Program:
         self.x.xdotool("windowsize", self.window, width, height)
         wait_until(lambda: self.geometry()[2:] == (width, height), 10,
                    f"the window to become {width} x {height}")
+
+    def move(self, left, top):
+        """Moves the window as a window manager would, and waits until the X server has it."""
+        self.x.xdotool("windowmove", self.window, left, top)
+        wait_until(lambda: self.geometry()[:2] == (left, top), 10,
+                   f"the window to move to {left}, {top}")
 
     def next(self, timeout=30):
         """The next stderr line that reports a click or a run, split into words."""

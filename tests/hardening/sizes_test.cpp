@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cloud/cloud.h"
-#include "shell/form1.h"
+#include "shell/qt/form1.h"
 
 namespace {
 

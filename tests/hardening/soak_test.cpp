@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "shell/form1.h"
+#include "shell/qt/form1.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "shell/canvas.h"
+#include "shell/qt/canvas.h"
 #include "tests/support/paintcounter.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "cloud/generate.h"
-#include "shell/canvas.h"
+#include "shell/qt/canvas.h"
 #include "shell/random.h"
 
 namespace {

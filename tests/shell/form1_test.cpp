@@ -8,38 +8,11 @@
 #include <QTest>
 
 #include "cloud/setpoint.h"
-#include "shell/fit.h"
-#include "shell/form1.h"
+#include "shell/qt/form1.h"
 
 namespace {
 
 using shell::Form1;
-
-struct Fitting {
-    const char* name;
-    cloud::Extent client, map;
-};
-
-void PrintTo(const Fitting& p, std::ostream* os) {
-    *os << p.name;
-}
-
-class FittedMap : public testing::TestWithParam<Fitting> {};
-
-TEST_P(FittedMap, KeepsTheSameMarginOnEverySideAndNeverGoesNegative) {
-    const Fitting f = GetParam();
-    const cloud::Extent map = shell::fittedmap(f.client, 120, 120);
-    EXPECT_EQ(map.width, f.map.width);
-    EXPECT_EQ(map.height, f.map.height);
-}
-
-INSTANTIATE_TEST_SUITE_P(ClientAreas, FittedMap,
-                         testing::Values(Fitting{"initial", {5790, 5505}, {5550, 5265}},
-                                         Fitting{"smaller", {3000, 2000}, {2760, 1760}},
-                                         Fitting{"justthemargins", {240, 240}, {0, 0}},
-                                         Fitting{"narrowerthanthemargins", {239, 5000}, {0, 4760}},
-                                         Fitting{"minimised", {0, 0}, {0, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Form1, OpensWithItsCaptionAndTheMapFittedBeforeItShows) {
     Form1 form;

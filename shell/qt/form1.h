@@ -6,7 +6,7 @@
 
 #include "canvas.h"
 #include "cloud/cloud.h"
-#include "random.h"
+#include "shell/random.h"
 
 namespace shell {
 

@@ -3,10 +3,9 @@
 #include <QImage>
 #include <QWidget>
 
-#include <chrono>
-
 #include "cloud/cloud.h"
-#include "twips.h"
+#include "shell/drawing.h"
+#include "shell/twips.h"
 
 namespace shell {
 
@@ -24,7 +23,9 @@ class Canvas : public QWidget {
     // The operations a run paints with, in twips.
     cloud::Extent extent() const { return {totwips(width()), totwips(height())}; }
     void clear();
-    void fill(float left, float top, float width, float height, cloud::Colour colour);
+    void fill(float left, float top, float width, float height, cloud::Colour colour) {
+        if (drawing.fill(left, top, width, height, colour)) present();
+    }
 
     // Shows what was painted since the last present, at once.
     void present();
@@ -46,23 +47,9 @@ class Canvas : public QWidget {
 
   private:
     void fitimage();  // the backing image to the widget's size and pixel ratio
-    void paint(int x0, int y0, int x1, int y1, std::uint32_t rgb);  // device pixels
-    void markdirty(int x0, int y0, int x1, int y1);
-    void presentifdue();
 
     QImage backing;
-    // The image's pixels and layout, cached so that a fill touches nothing else.
-    std::uint32_t* pixels = nullptr;
-    qsizetype stride = 0;  // pixels per scan line
-    int pixelwidth = 0;
-    int pixelheight = 0;
-    double pixelspertwip = 0;
-
-    // Device pixels painted since the last present: [dirtyx0, dirtyx1) x [dirtyy0, dirtyy1).
-    int dirtyx0 = 0, dirtyy0 = 0, dirtyx1 = 0, dirtyy1 = 0;
-    unsigned fillssincecheck = 0;
-    std::chrono::steady_clock::time_point lastpresent{};
-
+    Drawing drawing;  // paints into backing
     bool pressed = false;
 };
 

@@ -1,21 +1,11 @@
 #include "form1.h"
 
 #include "cloud/generate.h"
-#include "fit.h"
+#include "shell/fit.h"
+#include "shell/twips.h"
 #include "syscolours.h"
-#include "twips.h"
 
 namespace shell {
-
-namespace {
-
-constexpr float clientwidth = 5790;  // twips: 386 x 367 pixels at 96 dpi
-constexpr float clientheight = 5505;
-constexpr float mapmargin = 120;  // twips on every side of the drawing area
-constexpr float mapwidth = 4335;  // until the first resize fits it
-constexpr float mapheight = 2895;
-
-}  // namespace
 
 Form1::Form1() : area(new Canvas(this)) {
     setWindowTitle(QStringLiteral("Nebulae!"));

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+#include "cloud/colour.h"
+
+namespace shell {
+
+// A pixel as both windows store it: 0xAARRGGBB in one 32-bit word, which is Qt's RGB32
+// and a 32-bit Windows DIB (blue first in memory). The top byte is opaque for Qt and
+// ignored by Windows.
+using Rgb32 = std::uint32_t;
+
+inline constexpr Rgb32 torgb32(cloud::Colour colour) {
+    return 0xFF000000u | static_cast<Rgb32>(cloud::red(colour)) << 16 |
+           static_cast<Rgb32>(cloud::green(colour)) << 8 | static_cast<Rgb32>(cloud::blue(colour));
+}
+
+// An image's pixels as the window that owns them lays them out: top row first, `stride`
+// pixels from one row to the next.
+struct PixelBuffer {
+    Rgb32* pixels = nullptr;
+    std::ptrdiff_t stride = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Device pixels [x0, x1) x [y0, y1).
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+// Every pixel of an image in one colour.
+void paintall(const PixelBuffer& image, Rgb32 colour);
+
+// Copies what two images share, from the top-left corner: a drawing area that changes its
+// size keeps what was drawn.
+void carryover(const PixelBuffer& from, const PixelBuffer& to);
+
+// What the drawing area does with pixels, on any platform: rectangles in twips become the
+// device pixels they touch, painted straight into the window's backing image; it keeps
+// track of what was painted since the picture last reached the screen, and says when a
+// display frame has passed so that the window shows it again. It knows no window: the
+// window owns the image, attaches it here, and presents when told.
+class Drawing {
+  public:
+    // Paint into this image from now on, at this many device pixels per twip.
+    void attach(const PixelBuffer& image, double pixelspertwip);
+    const PixelBuffer& image() const { return buffer; }
+    double pixelspertwip() const { return scale; }
+
+    // The whole image in one colour; a run starts here, and so does its frame clock.
+    void clear(Rgb32 colour);
+
+    // Fills every device pixel the rectangle touches, edge and inside alike, so that
+    // neighbouring cells leave no gap; a shared edge pixel goes to the cell painted later.
+    // True when a frame has passed since the last present: show the picture now.
+    bool fill(float left, float top, float width, float height, cloud::Colour colour);
+
+    // What was painted since the last present, forgotten as it is handed over; the next
+    // frame is counted from now.
+    PixelRect takedirty();
+
+  private:
+    void paint(int x0, int y0, int x1, int y1, Rgb32 rgb);
+    void markdirty(int x0, int y0, int x1, int y1);
+    bool framedue();
+
+    PixelBuffer buffer;
+    double scale = 0;  // device pixels per twip
+    PixelRect dirty;
+    unsigned fillssincecheck = 0;
+    std::chrono::steady_clock::time_point lastpresent{};
+};
+
+// At most one present per display frame while a run paints.
+inline constexpr auto frame = std::chrono::milliseconds(16);
+// Fills between looks at the clock: reading it on every fill would cost more than the fill.
+inline constexpr unsigned fillsperclockcheck = 512;
+
+}  // namespace shell

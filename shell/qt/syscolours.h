@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QColor>
+
+#include "shell/syscolours.h"
+
+namespace shell {
+
+QColor systemcolour(SystemColour index);
+
+}  // namespace shell

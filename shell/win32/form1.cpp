@@ -1,0 +1,123 @@
+#include "form1.h"
+
+#include "cloud/generate.h"
+#include "shell/fit.h"
+#include "shell/twips.h"
+
+namespace shell {
+
+namespace {
+
+constexpr wchar_t classname[] = L"Nebulae";
+constexpr int mapid = 1;
+constexpr DWORD style = WS_OVERLAPPEDWINDOW;  // sizable, with the usual caption buttons
+
+}  // namespace
+
+void Form1::registerclasses(HINSTANCE instance) {
+    WNDCLASSEXW type{};
+    type.cbSize = sizeof type;
+    type.style = CS_HREDRAW | CS_VREDRAW;
+    type.lpfnWndProc = procedure<Form1>;
+    type.hInstance = instance;
+    type.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    type.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    // The 3-D face colour, whatever the scheme makes it now.
+    type.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    type.lpszClassName = classname;
+    RegisterClassExW(&type);
+    Canvas::registerclass(instance);
+}
+
+namespace {
+
+// The window's outer size for the first client area, at a DPI.
+SIZE framesize(int dpi) {
+    RECT frame{0, 0, topixels(clientwidth, dpi), topixels(clientheight, dpi)};
+    AdjustWindowRectExForDpi(&frame, style, FALSE, 0, static_cast<UINT>(dpi));
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+}  // namespace
+
+void Form1::create(HINSTANCE instance) {
+    // Sized for the primary monitor's DPI; placed on another, it is sized again for that
+    // one before it shows. Later moves between monitors send WM_DPICHANGED.
+    const int systemdpi = static_cast<int>(GetDpiForSystem());
+    const SIZE size = framesize(systemdpi);
+    CreateWindowExW(0, classname, L"Nebulae!", style, CW_USEDEFAULT, CW_USEDEFAULT, size.cx,
+                    size.cy, nullptr, nullptr, instance, this);
+    if (hwnd != nullptr && dpi != systemdpi) {
+        const SIZE resized = framesize(dpi);
+        SetWindowPos(hwnd, nullptr, 0, 0, resized.cx, resized.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void Form1::fitmap() {
+    source.reseedfromclock();
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const cloud::Extent offset = area.offset();
+    const cloud::Extent fitted = fittedmap(
+        {totwips(client.right, dpi), totwips(client.bottom, dpi)}, offset.width, offset.height);
+    area.setsize(fitted.width, fitted.height);
+}
+
+void Form1::generate() {
+    cloud::generate(*state, area, source);
+    area.present();
+    ++finished;
+}
+
+void Form1::dpichanged(int newdpi, const RECT& suggested) {
+    dpi = newdpi;
+    area.setdpi(dpi, mapmargin, mapmargin);
+    // Windows suggests the same client area in twips at the new DPI; its WM_SIZE fits map.
+    SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT Form1::respond(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_CREATE:
+            dpi = static_cast<int>(GetDpiForWindow(hwnd));
+            area.create(hwnd, mapid, dpi, {mapmargin, mapmargin}, {mapwidth, mapheight});
+            fitmap();  // the first fit, before the window shows
+            return 0;
+        case WM_SIZE:
+            fitmap();
+            return 0;
+        case WM_COMMAND:
+            if (LOWORD(wparam) == mapid && HIWORD(wparam) == Canvas::clicked) generate();
+            return 0;
+        case WM_SYSCOLORCHANGE:
+            area.colourschanged();  // the window's own background brush follows by itself
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        case WM_GETMINMAXINFO:
+            // No limits of our own: the window takes whatever size it is given, from a
+            // client area smaller than the margins to one larger than the screen.
+            reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {1, 1};
+            reinterpret_cast<MINMAXINFO*>(lparam)->ptMaxTrackSize = {32767, 32767};
+            return 0;
+        case WM_DPICHANGED:
+            dpichanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+    }
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+int messageloop() {
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+}  // namespace shell

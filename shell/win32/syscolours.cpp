@@ -1,0 +1,13 @@
+#include "syscolours.h"
+
+#include <windows.h>
+
+namespace shell {
+
+Rgb32 systemcolour(SystemColour index) {
+    const COLORREF colour = GetSysColor(static_cast<int>(index));  // 0x00BBGGRR
+    return 0xFF000000u | static_cast<Rgb32>(GetRValue(colour)) << 16 |
+           static_cast<Rgb32>(GetGValue(colour)) << 8 | static_cast<Rgb32>(GetBValue(colour));
+}
+
+}  // namespace shell

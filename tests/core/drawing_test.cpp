@@ -1,0 +1,203 @@
+// The drawing core that both windows paint through: rectangles in twips to device
+// pixels, at the resolutions of screens that scale, and when a run's picture is due on
+// the screen.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "cloud/generate.h"
+#include "shell/drawing.h"
+#include "shell/random.h"
+#include "shell/twips.h"
+
+namespace {
+
+using shell::Rgb32;
+
+// An image the test owns, painted through the core as a window's drawing area does.
+struct Area {
+    std::vector<Rgb32> pixels;
+    shell::Drawing drawing;
+    int dpi;
+
+    Area(int width, int height, int dpi, int stride = 0)
+        : pixels(static_cast<std::size_t>(std::max(stride, width)) * height), dpi(dpi) {
+        drawing.attach({pixels.data(), std::max(stride, width), width, height},
+                       shell::pixelspertwip(dpi));
+    }
+    Rgb32 at(int x, int y) const { return pixels[y * drawing.image().stride + x]; }
+
+    // The drawing area's operations, so that a whole run can paint here.
+    cloud::Extent extent() const {
+        return {shell::totwips(drawing.image().width, dpi),
+                shell::totwips(drawing.image().height, dpi)};
+    }
+    void clear() { drawing.clear(background); }
+    void fill(float left, float top, float width, float height, cloud::Colour colour) {
+        drawing.fill(left, top, width, height, colour);
+    }
+    static constexpr Rgb32 background = 0xFF123456u;
+};
+
+const int screendpis[] = {96, 120, 144, 192};  // 100 %, 125 %, 150 % and 200 %
+
+// Every rectangle of 1 to 17 pixels across and 1 to 9 down (cells up to 16 pixels across
+// take paths of their own), at a few offsets including the image's right and bottom
+// edges, over pixels painted before, with a stride wider than the image.
+class FillAtDpi : public testing::TestWithParam<int> {};
+
+TEST_P(FillAtDpi, CoversExactlyTheRectangleAtEverySmallSize) {
+    const int dpi = GetParam();
+    const int width = 40, height = 20;
+    Area area(width, height, dpi, 43);
+    const Rgb32 under = shell::torgb32(cloud::pack(1, 2, 3));
+    const Rgb32 mark = shell::torgb32(cloud::pack(200, 10, 90));
+    // Twips that land on the pixel grid, so that the rectangle is [x0, x0 + w) exactly.
+    const auto twips = [dpi](int pixels) { return shell::totwips(pixels, dpi); };
+    for (int w = 1; w <= 17; ++w) {
+        for (int h = 1; h <= 9; ++h) {
+            for (const auto& [x0, y0] : {std::pair{0, 0}, {5, 7}, {width - w, height - h}}) {
+                area.drawing.fill(0, 0, twips(width), twips(height), cloud::pack(1, 2, 3));
+                area.drawing.fill(twips(x0), twips(y0), twips(w), twips(h),
+                                  cloud::pack(200, 10, 90));
+                int wrong = 0;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const bool inside = x >= x0 && x < x0 + w && y >= y0 && y < y0 + h;
+                        wrong += area.at(x, y) != (inside ? mark : under);
+                    }
+                EXPECT_EQ(wrong, 0) << w << "x" << h << " at " << x0 << ", " << y0;
+            }
+        }
+    }
+}
+
+TEST_P(FillAtDpi, TakesEveryPixelARectangleOffTheGridTouches) {
+    const int dpi = GetParam();
+    Area area(30, 30, dpi);
+    area.clear();
+    // From 20 to 50 twips across and 15 to 30 down: partly covered pixels count.
+    area.drawing.fill(20, 15, 30, 15, cloud::pack(255, 0, 0));
+    const double scale = shell::pixelspertwip(dpi);
+    const int x0 = static_cast<int>(20 * scale), x1 = static_cast<int>(std::ceil(50 * scale));
+    const int y0 = static_cast<int>(15 * scale), y1 = static_cast<int>(std::ceil(30 * scale));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
+            EXPECT_EQ(area.at(x, y), inside ? 0xFFFF0000u : Area::background) << x << ", " << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FillAtDpi, testing::ValuesIn(screendpis),
+                         [](const auto& info) { return std::to_string(info.param) + "dpi"; });
+
+struct RunSize {
+    int width, height, dpi;
+};
+
+void PrintTo(const RunSize& p, std::ostream* os) {
+    *os << p.width << "x" << p.height << " at " << p.dpi << " dpi";
+}
+
+// A whole run over an area of any size on any screen leaves no pixel of the background.
+class NoGap : public testing::TestWithParam<RunSize> {};
+
+TEST_P(NoGap, ARunLeavesNoPixelOfTheBackground) {
+    const auto [width, height, dpi] = GetParam();
+    Area area(width, height, dpi);
+    auto state = std::make_unique<cloud::Cloud>();
+    shell::Random random;
+    random.reseed(20261212);
+
+    cloud::generate(*state, area, random);
+
+    // The check means something only if no cell's own colour is the background's.
+    std::set<Rgb32> colours;
+    for (int x = 1; x <= cloud::cells; ++x)
+        for (int y = 1; y <= cloud::cells; ++y)
+            colours.insert(
+                shell::torgb32(cloud::mix(state->highcolour, state->lowcolour, state->grid[x][y])));
+    ASSERT_EQ(colours.count(Area::background), 0u);
+
+    int gaps = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) gaps += area.at(x, y) == Area::background;
+    EXPECT_EQ(gaps, 0);
+    // Below 257 pixels a corner pixel is shared with the next cell, painted later.
+    if (width >= cloud::cells && height >= cloud::cells) {
+        EXPECT_EQ(area.at(0, 0), shell::torgb32(cloud::mix(state->highcolour, state->lowcolour,
+                                                           state->grid[1][1])));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NoGap,
+                         testing::Values(RunSize{370, 351, 96}, RunSize{257, 257, 96},
+                                         RunSize{256, 258, 96}, RunSize{1, 1, 96},
+                                         RunSize{37, 5, 96}, RunSize{463, 439, 120},
+                                         RunSize{555, 527, 144}, RunSize{740, 702, 192},
+                                         RunSize{1001, 999, 120}, RunSize{513, 301, 144}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height) + "at" +
+                                    std::to_string(info.param.dpi);
+                         });
+
+TEST(Drawing, KeepsTrackOfWhatWasPaintedSinceItWasLastShown) {
+    Area area(100, 100, 96);
+    area.clear();
+    EXPECT_EQ(area.drawing.takedirty().x1, 100) << "a clear repaints everything";
+    EXPECT_TRUE(area.drawing.takedirty().empty());
+    area.drawing.fill(150, 300, 15, 15, 0);  // pixel (10, 20)
+    area.drawing.fill(600, 75, 30, 30, 0);   // pixels (40..41, 5..6)
+    const shell::PixelRect dirty = area.drawing.takedirty();
+    EXPECT_EQ(std::vector<int>({dirty.x0, dirty.y0, dirty.x1, dirty.y1}),
+              std::vector<int>({10, 5, 42, 21}));
+    area.drawing.fill(3000, 3000, 15, 15, 0);  // outside the image: nothing painted
+    EXPECT_TRUE(area.drawing.takedirty().empty());
+}
+
+TEST(Drawing, AnAreaThatChangesSizeKeepsWhatTheyShare) {
+    std::vector<Rgb32> before(4 * 3), after(2 * 5, 7);
+    for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<Rgb32>(i);
+    shell::carryover({before.data(), 4, 4, 3}, {after.data(), 2, 2, 5});
+    EXPECT_EQ(after, std::vector<Rgb32>({0, 1, 4, 5, 8, 9, 7, 7, 7, 7}));
+}
+
+// While a run paints, the picture is due on the screen once a display frame has passed,
+// and not again before the next one. The core looks at the clock only every few hundred
+// fills, so these paint long enough for it to look.
+int paintcounting(Area& area, int fills) {
+    int due = 0;
+    for (int i = 0; i < fills; ++i)
+        if (area.drawing.fill(0, 0, 15, 15, 0)) due += 1, area.drawing.takedirty();
+    return due;
+}
+
+TEST(Presents, DueOnceAFrameHasPassed) {
+    using namespace std::chrono_literals;
+    Area area(10, 10, 96);
+    area.clear();
+    EXPECT_EQ(paintcounting(area, 2000), 0) << "due before a frame passed";
+    std::this_thread::sleep_for(20ms);
+    EXPECT_GE(paintcounting(area, 1000), 1) << "never due after a frame";
+}
+
+TEST(Presents, NeverMoreThanOncePerFrame) {
+    using namespace std::chrono_literals;
+    Area area(10, 10, 96);
+    const auto start = std::chrono::steady_clock::now();
+    area.clear();
+    int due = 0;
+    while (std::chrono::steady_clock::now() - start < 100ms) due += paintcounting(area, 64);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(due, 1);
+    EXPECT_LE(due, elapsed / shell::frame + 1);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// The real Win32 window and drawing area, driven through their messages as Windows
+// delivers them. Run under Wine in a private X server (see CMakeLists.txt), at 96 dpi.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "cloud/setpoint.h"
+#include "shell/win32/form1.h"
+#include "shell/win32/syscolours.h"
+
+namespace {
+
+using shell::Form1;
+
+struct Window {
+    Form1 form;
+    Window() {
+        Form1::registerclasses(GetModuleHandleW(nullptr));
+        form.create(GetModuleHandleW(nullptr));
+    }
+    ~Window() { DestroyWindow(form.window()); }
+
+    HWND map() { return form.map().window(); }
+    RECT mapframe() {
+        RECT frame;
+        GetWindowRect(map(), &frame);
+        MapWindowPoints(HWND_DESKTOP, form.window(), reinterpret_cast<POINT*>(&frame), 2);
+        return frame;
+    }
+    // Resizes the window so that its client area is width x height pixels.
+    void resizeclient(int width, int height) {
+        RECT frame{0, 0, width, height};
+        AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0, 96);
+        SetWindowPos(form.window(), nullptr, 0, 0, frame.right - frame.left,
+                     frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER);
+    }
+    void click(UINT down, UINT up, POINT at = {20, 20}) {
+        SendMessageW(map(), down, 0, MAKELPARAM(at.x, at.y));
+        SendMessageW(map(), up, 0, MAKELPARAM(at.x, at.y));
+    }
+    shell::Rgb32 pixel(int x, int y) {
+        const shell::PixelBuffer& image = form.map().image();
+        return image.pixels[y * image.stride + x] & 0xFFFFFFu;
+    }
+};
+
+shell::Rgb32 sysrgb(int index) {
+    const COLORREF colour = GetSysColor(index);
+    return static_cast<shell::Rgb32>(GetRValue(colour)) << 16 |
+           static_cast<shell::Rgb32>(GetGValue(colour)) << 8 | GetBValue(colour);
+}
+
+void pumpmessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+TEST(Win32Form1, OpensWithItsCaptionAndTheMapFittedBeforeItShows) {
+    Window window;
+    ASSERT_NE(window.form.window(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(window.form.window()));
+
+    wchar_t caption[32] = {};
+    GetWindowTextW(window.form.window(), caption, 32);
+    EXPECT_STREQ(caption, L"Nebulae!");
+    RECT client;
+    GetClientRect(window.form.window(), &client);
+    EXPECT_EQ(client.right, 386);  // 5790 x 5505 twips at 96 dpi
+    EXPECT_EQ(client.bottom, 367);
+    const RECT map = window.mapframe();
+    EXPECT_EQ(map.left, 8);  // 120 twips
+    EXPECT_EQ(map.top, 8);
+    EXPECT_EQ(map.right, 386 - 8);
+    EXPECT_EQ(map.bottom, 367 - 8);
+    EXPECT_EQ(window.form.map().extent().width, 5550);
+    EXPECT_EQ(window.form.map().extent().height, 5265);
+    EXPECT_EQ(GetWindowLongW(window.map(), GWL_STYLE) & WS_BORDER, 0) << "map has a border";
+    EXPECT_NE(GetWindowLongW(window.form.window(), GWL_STYLE) & WS_THICKFRAME, 0)
+        << "the window is not sizable";
+}
+
+TEST(Win32Form1, TakesItsColoursFromTheSystemScheme) {
+    EXPECT_EQ(shell::systemcolour(shell::SystemColour::buttonface) & 0xFFFFFFu, sysrgb(15));
+    EXPECT_EQ(shell::systemcolour(shell::SystemColour::windowbackground) & 0xFFFFFFu, sysrgb(5));
+    EXPECT_EQ(shell::systemcolour(shell::SystemColour::windowtext) & 0xFFFFFFu, sysrgb(8));
+
+    Window window;
+    EXPECT_EQ(GetClassLongPtrW(window.form.window(), GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1)
+        << "the margin is not the 3-D face colour";
+    EXPECT_EQ(window.pixel(0, 0), sysrgb(COLOR_WINDOW)) << "an empty map shows no background";
+    EXPECT_EQ(window.pixel(369, 350), sysrgb(COLOR_WINDOW));
+}
+
+TEST(Win32Form1, EveryResizeFitsTheMapAndReseeds) {
+    Window window;
+    const auto seedatstart = window.form.random().seed();
+
+    window.resizeclient(200, 134);
+    const auto seedafterfirst = window.form.random().seed();
+    EXPECT_NE(seedafterfirst, seedatstart);
+    EXPECT_EQ(window.form.map().extent().width, 2760);
+    EXPECT_EQ(window.form.map().extent().height, 1770);
+    EXPECT_EQ(window.mapframe().left, 8);
+    EXPECT_EQ(window.mapframe().top, 8);
+
+    window.resizeclient(201, 135);
+    EXPECT_NE(window.form.random().seed(), seedafterfirst);
+
+    window.resizeclient(3, 1);  // smaller than the margins
+    EXPECT_EQ(window.form.map().extent().width, 0);
+    EXPECT_EQ(window.form.map().extent().height, 0);
+}
+
+TEST(Win32Form1, ALeftClickOnTheMapPaintsAWholePicture) {
+    Window window;
+    window.click(WM_RBUTTONDOWN, WM_RBUTTONUP);
+    EXPECT_EQ(window.form.runs(), 0) << "a right click painted";
+    window.click(WM_LBUTTONDOWN, WM_LBUTTONUP, {-5, 20});
+    EXPECT_EQ(window.form.runs(), 0) << "a release outside the map painted";
+    SendMessageW(window.map(), WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    EXPECT_EQ(window.form.runs(), 0) << "a release without a press painted";
+
+    window.click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    ASSERT_EQ(window.form.runs(), 1);
+    const cloud::Cloud& state = window.form.cloud();
+    const auto colourof = [&](int x, int y) {
+        return shell::torgb32(cloud::mix(state.highcolour, state.lowcolour, state.grid[x][y])) &
+               0xFFFFFFu;
+    };
+    EXPECT_EQ(window.pixel(0, 0), colourof(1, 1));
+    EXPECT_EQ(window.pixel(369, 350), colourof(257, 257));
+    EXPECT_TRUE((state.grid[1][1] == 0 && state.grid[257][257] == 255) ||
+                (state.grid[1][257] == 0 && state.grid[257][1] == 255));
+}
+
+// The drawing area as it paints, to post clicks while a run goes on.
+WNDPROC mapprocedure = nullptr;
+bool clickswaiting = false;
+
+LRESULT CALLBACK postclicksonpaint(HWND map, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_PAINT && !clickswaiting) {
+        clickswaiting = true;
+        for (int i = 0; i < 3; ++i) {
+            PostMessageW(map, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+            PostMessageW(map, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+        }
+    }
+    return CallWindowProcW(mapprocedure, map, message, wparam, lparam);
+}
+
+TEST(Win32Form1, ClicksDuringARunWaitAndEachRunsAfterIt) {
+    Window window;
+    ShowWindow(window.form.window(), SW_SHOW);
+    UpdateWindow(window.form.window());
+    pumpmessages();
+    mapprocedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        window.map(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(postclicksonpaint)));
+
+    window.click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    ASSERT_TRUE(clickswaiting) << "the run never showed its picture";
+    EXPECT_EQ(window.form.runs(), 1) << "a click was handled inside the run";
+
+    pumpmessages();
+    EXPECT_EQ(window.form.runs(), 4) << "a queued click was lost";
+}
+
+TEST(Win32Form1, AnEmptyMapFollowsTheSchemeAndAPictureStays) {
+    Window window;
+    const int index = COLOR_WINDOW;
+    const COLORREF original = GetSysColor(index);
+    const COLORREF changed = RGB(12, 34, 56);
+    SetSysColors(1, &index, &changed);  // Windows sends WM_SYSCOLORCHANGE
+    SendMessageW(window.form.window(), WM_SYSCOLORCHANGE, 0, 0);
+    EXPECT_EQ(window.pixel(5, 5), 0x0C2238u);
+
+    window.click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    const shell::Rgb32 painted = window.pixel(5, 5);
+    SetSysColors(1, &index, &original);
+    SendMessageW(window.form.window(), WM_SYSCOLORCHANGE, 0, 0);
+    EXPECT_EQ(window.pixel(5, 5), painted);
+}
+
+}  // namespace
