@@ -13,7 +13,8 @@ import subprocess
 import sys
 import time
 
-from xsession import CAPTION, MARGIN, Failure, Program, Xserver, check, hexcolour, scaling
+from xsession import (CAPTION, MARGIN, Failure, Program, Xserver, check, hexcolour, privatewine,
+                      scaling)
 
 CLIENT = (386, 367)  # the window's first client area at 96 dpi
 BIG = (3840, 2160)  # a screen on which a run takes measurable time
@@ -170,35 +171,38 @@ def test_scaled(args):
     """On screens that scale by 125, 150 and 200 %, the window keeps its size in inches
     (5790 x 5505 twips, margins of 120) and paints its picture in the screen's own pixels,
     whole and sharp: the drawing area's image is as large as its place on the screen."""
-    def pixels(twips, dpi):
+    with privatewine():
+        seen = [scaled(args, dpi) for dpi in (120, 144, 192)]
+    return "whole pictures in " + ", ".join(seen)
+
+
+def scaled(args, dpi):
+    def pixels(twips):
         return int(twips * dpi / 1440 + 0.5)
 
-    seen = []
-    for dpi in (120, 144, 192):
-        with Xserver(args.xwindow, 1280, 1024) as x, scaling(x, dpi):
-            program = Program(x, args.probe)
-            try:
-                face, background = (hexcolour(c) for c in program.line("colours"))
-                reported = tuple(int(v) for v in program.line("map"))
-                left, top, width, height = program.geometry()
-                client, margin = (pixels(5790, dpi), pixels(5505, dpi)), pixels(120, dpi)
-                check((width, height) == client,
-                      f"at {dpi} dpi the client area is {width} x {height}, not {client}")
-                mapsize = (width - 2 * margin, height - 2 * margin)
-                check(reported == mapsize, f"at {dpi} dpi the map paints an image of "
-                                           f"{reported}, not the {mapsize} pixels it covers")
-                x.click(left + width // 2, top + height // 2)
-                run = probe_run(program)
-                image = program.settle(left, top, width, height)
-                strip = (image.colours(0, 0, width, margin) | image.colours(0, 0, margin, height) |
-                         image.colours(width - margin, 0, margin, height) |
-                         image.colours(0, height - margin, width, margin))
-                check(strip == {face}, f"at {dpi} dpi the margins show {sorted(strip)[:4]}")
-                check_cloud(image, margin, margin, *mapsize, background, run)
-                seen.append(f"{width} x {height} at {dpi} dpi")
-            finally:
-                program.stop()
-    return "whole pictures in " + ", ".join(seen)
+    with Xserver(args.xwindow, 1280, 1024) as x, scaling(x, dpi):
+        program = Program(x, args.probe)
+        try:
+            face, background = (hexcolour(c) for c in program.line("colours"))
+            reported = tuple(int(v) for v in program.line("map"))
+            left, top, width, height = program.geometry()
+            client, margin = (pixels(5790), pixels(5505)), pixels(120)
+            check((width, height) == client,
+                  f"at {dpi} dpi the client area is {width} x {height}, not {client}")
+            mapsize = (width - 2 * margin, height - 2 * margin)
+            check(reported == mapsize, f"at {dpi} dpi the map paints an image of {reported}, "
+                                       f"not the {mapsize} pixels it covers")
+            x.click(left + width // 2, top + height // 2)
+            run = probe_run(program)
+            image = program.settle(left, top, width, height)
+            strip = (image.colours(0, 0, width, margin) | image.colours(0, 0, margin, height) |
+                     image.colours(width - margin, 0, margin, height) |
+                     image.colours(0, height - margin, width, margin))
+            check(strip == {face}, f"at {dpi} dpi the margins show {sorted(strip)[:4]}")
+            check_cloud(image, margin, margin, *mapsize, background, run)
+        finally:
+            program.stop()
+    return f"{width} x {height} at {dpi} dpi"
 
 
 def test_burst(args):

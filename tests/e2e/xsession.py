@@ -119,21 +119,47 @@ class Xserver:
         self.close()
 
 
+def underwine():
+    return Program.launcher[-1:] == ["wine"]
+
+
+@contextlib.contextmanager
+def privatewine():
+    """For programs under Wine, a Wine prefix of this test's own, so that what it sets in
+    Wine's registry reaches no other test; nothing for native programs."""
+    if not underwine():
+        yield
+        return
+    outer = os.environ.get("WINEPREFIX")
+    with tempfile.TemporaryDirectory(prefix="nebulae-wine-") as prefix:
+        os.environ["WINEPREFIX"] = prefix
+        quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                     stderr=subprocess.DEVNULL)
+        try:
+            # A server kept running, and Wine's own services started with no output to
+            # hold: a test's pipes then close when its program ends.
+            subprocess.run(["wineserver", "-p"], check=True, **quiet)
+            subprocess.run([*Program.launcher, "wineboot", "--init"], timeout=300, **quiet)
+            yield
+        finally:
+            subprocess.run(["wineserver", "-k"], **quiet)
+            subprocess.run(["wineserver", "-w"], timeout=60, **quiet)
+            if outer is None:
+                del os.environ["WINEPREFIX"]
+            else:
+                os.environ["WINEPREFIX"] = outer
+
+
 @contextlib.contextmanager
 def scaling(x, dpi):
     """The desktop scaled to dpi as its settings would do it: Xft.dpi for X toolkits such
-    as Qt, and for programs under Wine the LogPixels of Wine's registry, put back after."""
+    as Qt, and for programs under Wine the LogPixels of Wine's registry (see privatewine)."""
     x.run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
           f"Xft.dpi:\t{dpi}\n")
-    wine = [*Program.launcher, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
-            "/t", "REG_DWORD", "/f", "/d"] if Program.launcher[-1:] == ["wine"] else None
-    if wine:
-        x.run(*wine, dpi, timeout=120)
-    try:
-        yield
-    finally:
-        if wine:
-            x.run(*wine, 96, timeout=120)
+    if underwine():
+        x.run(*Program.launcher, "reg", "add", r"HKCU\Control Panel\Desktop", "/v",
+              "LogPixels", "/t", "REG_DWORD", "/f", "/d", dpi, timeout=120)
+    yield
 
 
 class Program:
