@@ -8,8 +8,10 @@ each run's two colours and diagonal, and the drawing area's size (see probe.cpp)
 """
 
 import argparse
+import os
 import subprocess
 import sys
+import tempfile
 import time
 
 from xsession import CAPTION, MARGIN, Failure, Program, Xserver, check, hexcolour
@@ -270,6 +272,35 @@ def test_close(args):
         finally:
             program.stop()
     return f"ended with status 0, {took:.2f} s after the close request behind 5 clicks"
+
+
+def test_nodisplay(args):
+    """With no display to open, the program says so in one line and ends with status 1, not
+    with Qt's abort: no display named, a display with no server, Wayland with no compositor."""
+    free = next(n for n in range(500, 1000) if not os.path.exists(f"/tmp/.X11-unix/X{n}")
+                and not os.path.exists(f"/tmp/.X{n}-lock"))
+    cases = {"nothing named": {},
+             f"no X server at :{free}": {"DISPLAY": f":{free}"},
+             "no Wayland compositor": {"QT_QPA_PLATFORM": "wayland",
+                                       "WAYLAND_DISPLAY": "nebulae-none"}}
+    with tempfile.TemporaryDirectory(prefix="nebulae-nodisplay-") as home:
+        base = {key: value for key, value in os.environ.items()
+                if not key.startswith(("QT_", "WAYLAND_")) and key != "DISPLAY"}
+        base.update(HOME=home, XDG_RUNTIME_DIR=home)
+        for case, env in cases.items():
+            try:
+                result = subprocess.run([args.nebulae], env={**base, **env}, cwd=home,
+                                        stdin=subprocess.DEVNULL, capture_output=True,
+                                        text=True, timeout=30)
+            except subprocess.TimeoutExpired:
+                raise Failure(f"{case}: the program was still running after 30 s")
+            said = result.stderr.splitlines()
+            check(result.returncode == 1,
+                  f"{case}: the program ended with status {result.returncode}, saying {said}")
+            check(len(said) == 1 and said[0].startswith("nebulae: "),
+                  f"{case}: the program said {said}, not one line of its own")
+            check(not os.listdir(home), f"{case}: the program left {os.listdir(home)}")
+    return f"{len(cases)} ways to have no display, each one line and status 1: {said[0]}"
 
 
 TESTS = {name[len("test_"):]: test for name, test in globals().items()
