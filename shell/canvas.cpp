@@ -72,6 +72,7 @@ QPointF Canvas::offset() const {
 void Canvas::clear() {
     fitimage();  // the screen may have changed its pixel ratio since the last run
     backing.fill(background());
+    paintedwidth = pixelwidth, paintedheight = pixelheight;
     markdirty(0, 0, pixelwidth, pixelheight);
     fillssincecheck = 0;
     lastpresent = std::chrono::steady_clock::now();
@@ -138,6 +139,11 @@ void Canvas::fitimage() {
     const QSize wanted(ceiling(QWidget::width() * ratio), ceiling(QWidget::height() * ratio));
     if (backing.size() == wanted && backing.devicePixelRatio() == ratio) return;
 
+    // The picture keeps its size on the screen, so its pixels follow the pixel ratio.
+    const double scale = backing.isNull() ? 1 : ratio / backing.devicePixelRatio();
+    paintedwidth = std::min(ceiling(paintedwidth * scale), wanted.width());
+    paintedheight = std::min(ceiling(paintedheight * scale), wanted.height());
+
     QImage next(wanted, QImage::Format_RGB32);
     next.setDevicePixelRatio(ratio);
     next.fill(background());
@@ -161,6 +167,17 @@ void Canvas::paintEvent(QPaintEvent*) {
 
 void Canvas::resizeEvent(QResizeEvent*) {
     fitimage();
+}
+
+// A new palette (the desktop's scheme changed) shows at once wherever no picture is; a
+// picture stays as it was painted.
+void Canvas::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange) return;
+    const std::uint32_t rgb = background().rgb();
+    paint(paintedwidth, 0, pixelwidth, paintedheight, rgb);  // right of the picture
+    paint(0, paintedheight, pixelwidth, pixelheight, rgb);   // below it
+    update();
 }
 
 void Canvas::mousePressEvent(QMouseEvent* event) {

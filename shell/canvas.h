@@ -41,6 +41,7 @@ class Canvas : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -57,6 +58,9 @@ class Canvas : public QWidget {
     int pixelwidth = 0;
     int pixelheight = 0;
     double pixelspertwip = 0;
+    // The picture covers [0, paintedwidth) x [0, paintedheight) of the image since a run
+    // cleared it; the rest shows the background.
+    int paintedwidth = 0, paintedheight = 0;
 
     // Device pixels painted since the last present: [dirtyx0, dirtyx1) x [dirtyy0, dirtyy1).
     int dirtyx0 = 0, dirtyy0 = 0, dirtyx1 = 0, dirtyy1 = 0;
