@@ -55,5 +55,13 @@ int main(int argc, char* argv[]) {
     shell::setidentity();
     shell::Form1 form;
     form.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Qt 6.4's Wayland client can hang for good in its display's teardown (the main thread
+    // waits for its event thread, which waits for a read that never comes). Nothing is left
+    // to save or to say, so a Wayland program ends here, without the teardown.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -5,6 +5,9 @@ the screen's pixels read back. One behaviour per run: e2e.py NAME --nebulae ... 
 nebulae is the shipped program. nebulae_probe is the same window with a main that also
 reports on stderr what pixels cannot tell: the system's colours, each click's delivery,
 each run's two colours and diagonal, and the drawing area's size (see probe.cpp).
+
+With --wayland, start, click and close run the program as a native Wayland client of
+weston, itself a window in the private X server (see xsession.Weston).
 """
 
 import argparse
@@ -14,10 +17,17 @@ import sys
 import tempfile
 import time
 
-from xsession import CAPTION, MARGIN, Failure, Program, Xserver, check, hexcolour
+from xsession import CAPTION, MARGIN, Failure, Program, Weston, Xserver, check, hexcolour
 
 CLIENT = (386, 367)  # the window's first client area at 96 dpi
 BIG = (3840, 2160)  # a screen on which a run takes measurable time
+
+
+def session(args, width, height):
+    """A private X server, or a Wayland desktop (weston) in one, as the test asks."""
+    if args.wayland:
+        return Weston(args.xwindow, args.probe, width, height)
+    return Xserver(args.xwindow, width, height)
 
 
 def system_colours(x, probe):
@@ -90,12 +100,13 @@ def probe_run(program):
 
 def test_start(args):
     """The window as it first shows: caption, size, margins, an empty map."""
-    with Xserver(args.xwindow, 1024, 768) as x:
+    with session(args, 1024, 768) as x:
         face, background = system_colours(x, args.probe)
         program = Program(x, args.nebulae)
         try:
-            name = x.xdotool("getwindowname", program.window).strip()
-            check(name == CAPTION, f"caption is {name!r}")
+            if not args.wayland:  # on Wayland, the caption is only pixels of the title bar
+                name = x.xdotool("getwindowname", program.window).strip()
+                check(name == CAPTION, f"caption is {name!r}")
             left, top, width, height = program.geometry()
             check((width, height) == CLIENT, f"client area is {width} x {height}")
             image = program.settle(left, top, width, height)
@@ -110,7 +121,7 @@ def test_start(args):
 def test_click(args):
     """One click paints one whole cloud over the map, and nothing outside it. The shipped
     program shows the picture's shape; the probe also tells which two colours it picked."""
-    with Xserver(args.xwindow, 1024, 768) as x:
+    with session(args, 1024, 768) as x:
         face, background = system_colours(x, args.probe)
         for binary in (args.nebulae, args.probe):
             program = Program(x, binary)
@@ -255,7 +266,10 @@ def test_painting(args):
 
 
 def test_close(args):
-    """A window manager's close request behind queued clicks ends the program, status 0."""
+    """A window manager's close request behind queued clicks ends the program, status 0.
+    On Wayland: a click on the close button of the title bar, after a picture."""
+    if args.wayland:
+        return close_wayland(args)
     with Xserver(args.xwindow, *BIG) as x:
         program = Program(x, args.nebulae)
         try:
@@ -303,6 +317,31 @@ def test_nodisplay(args):
     return f"{len(cases)} ways to have no display, each one line and status 1: {said[0]}"
 
 
+def close_wayland(args):
+    with session(args, 1024, 768) as x:
+        program = Program(x, args.nebulae)
+        try:
+            left, top, width, height = program.geometry()
+            before = x.grab(left, top, width, height)
+            x.click(left + width // 2, top + height // 2)
+            program.settle(left, top, width, height, before=before)
+            button = x.closebutton(program.window)
+            asked = time.monotonic()
+            x.click(*button)
+            try:
+                status = program.process.wait(timeout=60)
+            except subprocess.TimeoutExpired:
+                shown = x.findwindow(program) is not None
+                raise Failure("the program was still running 60 s after its close button, "
+                              + ("its window still on the screen" if shown else
+                                 "its window gone"))
+            took = time.monotonic() - asked
+            check(status == 0, f"the program ended with status {status}")
+        finally:
+            program.stop()
+    return f"ended with status 0, {took:.2f} s after a click on its close button began"
+
+
 TESTS = {name[len("test_"):]: test for name, test in globals().items()
          if name.startswith("test_")}
 
@@ -313,6 +352,8 @@ def main():
     parser.add_argument("--nebulae", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--xwindow", required=True)
+    parser.add_argument("--wayland", action="store_true",
+                        help="run the program as a Wayland client of weston")
     args = parser.parse_args()
     try:
         summary = TESTS[args.test](args)
