@@ -178,7 +178,8 @@ focus-animation=none
                 self.weston = subprocess.Popen(
                     ["weston", "--backend=x11-backend.so", "--use-pixman", f"--config={config}",
                      f"--socket={self.SOCKET}", f"--width={width}", f"--height={height}"],
-                    env=self.env(), stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+                    env=self.env(), stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                    start_new_session=True)  # whatever weston signals, it is not this test
             socket = os.path.join(self.home.name, self.SOCKET)
             wait_until(lambda: os.path.exists(socket) or self.weston.poll() is not None, 30,
                        "weston's Wayland socket")
@@ -261,14 +262,16 @@ focus-animation=none
 
     def close(self):
         weston = getattr(self, "weston", None)
-        if weston is not None and weston.poll() is None:
-            weston.terminate()
-            try:
-                weston.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                weston.kill()
-                weston.wait()
-        super().close()
+        try:
+            if weston is not None and weston.poll() is None:
+                weston.terminate()
+                try:
+                    weston.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    weston.kill()
+                    weston.wait(timeout=10)
+        finally:
+            super().close()  # the X server goes whatever weston did
 
 
 class Program:
