@@ -88,15 +88,24 @@ void paintall(const PixelBuffer& image, Rgb32 colour) {
 
 void Drawing::attach(const PixelBuffer& image, double pixelspertwip) {
     buffer = image;
+    picturewidth = std::min(picturewidth, image.width);
+    pictureheight = std::min(pictureheight, image.height);
     scale = pixelspertwip;
     dirty = {};
 }
 
 void Drawing::clear(Rgb32 colour) {
     paintall(buffer, colour);
+    picturewidth = buffer.width, pictureheight = buffer.height;
     markdirty(0, 0, buffer.width, buffer.height);
     fillssincecheck = 0;
     lastpresent = std::chrono::steady_clock::now();
+}
+
+void Drawing::paintbackground(Rgb32 colour) {
+    paint(picturewidth, 0, buffer.width, pictureheight, colour);  // right of the picture
+    paint(0, pictureheight, buffer.width, buffer.height, colour);  // below it
+    markdirty(0, 0, buffer.width, buffer.height);
 }
 
 bool Drawing::framedue() {

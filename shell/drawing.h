@@ -64,6 +64,10 @@ class Drawing {
     // frame is counted from now.
     PixelRect takedirty();
 
+    // The background in a new colour wherever no picture is (the desktop's colours have
+    // changed): a picture, from the last clear on, stays as it was painted.
+    void paintbackground(Rgb32 colour);
+
   private:
     void paint(int x0, int y0, int x1, int y1, Rgb32 rgb);
     void markdirty(int x0, int y0, int x1, int y1);
@@ -72,6 +76,9 @@ class Drawing {
     PixelBuffer buffer;
     double scale = 0;  // device pixels per twip
     PixelRect dirty;
+    // The picture covers [0, picturewidth) x [0, pictureheight) of the image: all of it
+    // once a run has cleared it, less where the image has grown since.
+    int picturewidth = 0, pictureheight = 0;
     unsigned fillssincecheck = 0;
     std::chrono::steady_clock::time_point lastpresent{};
 };

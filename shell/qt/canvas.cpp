@@ -75,6 +75,16 @@ void Canvas::resizeEvent(QResizeEvent*) {
     fitimage();
 }
 
+// A new palette (the desktop's scheme changed) shows at once wherever no picture is; a
+// picture stays as it was painted.
+void Canvas::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange) return;
+    drawing.paintbackground(background().rgb());
+    drawing.takedirty();
+    update();
+}
+
 void Canvas::mousePressEvent(QMouseEvent* event) {
     // A double click's second press arrives here too, so it counts as a click of its own.
     if (event->button() == Qt::LeftButton) pressed = true;

@@ -31,8 +31,11 @@ class Form1 : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
+    void usesystemcolours();
+
     Canvas* area;  // owned by Qt as a child of this window
     std::unique_ptr<cloud::Cloud> state = std::make_unique<cloud::Cloud>();
     Random source;

@@ -45,7 +45,6 @@ Canvas::~Canvas() {
 }
 
 void Canvas::clear() {
-    blank = false;
     drawing.clear(systemcolour(SystemColour::windowbackground));
 }
 
@@ -80,8 +79,7 @@ void Canvas::setdpi(int newdpi, float left, float top) {
 void Canvas::colourschanged() {
     SetBkColor(memory, GetSysColor(COLOR_WINDOW));
     SetTextColor(memory, GetSysColor(COLOR_WINDOWTEXT));
-    if (!blank) return;  // a picture stays as it was painted
-    drawing.clear(systemcolour(SystemColour::windowbackground));
+    drawing.paintbackground(systemcolour(SystemColour::windowbackground));
     drawing.takedirty();
     InvalidateRect(hwnd, nullptr, FALSE);
 }

@@ -57,7 +57,6 @@ class Canvas {
     HBITMAP bitmap = nullptr;
     HGDIOBJ original = nullptr;  // the memory DC's own bitmap, put back before deleting ours
     Drawing drawing;             // paints into the DIB section
-    bool blank = true;           // nothing painted since the window opened
     bool pressed = false;
 };
 

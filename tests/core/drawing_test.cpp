@@ -169,6 +169,29 @@ TEST(Drawing, AnAreaThatChangesSizeKeepsWhatTheyShare) {
     EXPECT_EQ(after, std::vector<Rgb32>({0, 1, 4, 5, 8, 9, 7, 7, 7, 7}));
 }
 
+TEST(Drawing, ANewBackgroundShowsWhereNoPictureIsAndAPictureStays) {
+    std::vector<Rgb32> small(4 * 3), large(6 * 5);
+    shell::Drawing drawing;
+    drawing.attach({small.data(), 4, 4, 3}, shell::pixelspertwip(96));
+    drawing.paintbackground(1);
+    EXPECT_EQ(small, std::vector<Rgb32>(12, 1)) << "an area never painted";
+
+    drawing.clear(2);  // a run's picture covers it all
+    drawing.fill(0, 0, 15, 15, cloud::pack(0, 0, 9));
+    drawing.paintbackground(3);
+    EXPECT_EQ(small[0], 0xFF000009u);
+    EXPECT_EQ(small[11], 2u) << "the picture's own background was painted over";
+
+    shell::carryover({small.data(), 4, 4, 3}, {large.data(), 6, 6, 5});  // the area grows
+    drawing.attach({large.data(), 6, 6, 5}, shell::pixelspertwip(96));
+    drawing.paintbackground(4);
+    EXPECT_EQ(large[0], 0xFF000009u);
+    EXPECT_EQ(large[2 * 6 + 3], 2u);
+    EXPECT_EQ(large[2 * 6 + 4], 4u) << "right of the picture";
+    EXPECT_EQ(large[3 * 6 + 0], 4u) << "below the picture";
+    EXPECT_EQ(large[4 * 6 + 5], 4u);
+}
+
 // While a run paints, the picture is due on the screen once a display frame has passed,
 // and not again before the next one. The core looks at the clock only every few hundred
 // fills, so these paint long enough for it to look.

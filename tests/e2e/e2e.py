@@ -5,19 +5,31 @@ the screen's pixels read back. One behaviour per run: e2e.py NAME --nebulae ... 
 nebulae is the shipped program. nebulae_probe is the same window with a main that also
 reports on stderr what pixels cannot tell: the system's colours, each click's delivery,
 each run's two colours and diagonal, and the drawing area's size (see probe.cpp).
+
+With --wayland, start, click and close run the program as a native Wayland client of
+weston, itself a window in the private X server (see xsession.Weston).
 """
 
 import argparse
+import os
 import shlex
 import subprocess
 import sys
+import tempfile
 import time
 
-from xsession import (CAPTION, MARGIN, Failure, Program, Xserver, check, hexcolour, privatewine,
-                      scaling)
+from xsession import (CAPTION, MARGIN, Failure, Program, Weston, Xserver, check, hexcolour,
+                      privatewine, scaling)
 
 CLIENT = (386, 367)  # the window's first client area at 96 dpi
 BIG = (3840, 2160)  # a screen on which a run takes measurable time
+
+
+def session(args, width, height):
+    """A private X server, or a Wayland desktop (weston) in one, as the test asks."""
+    if args.wayland:
+        return Weston(args.xwindow, args.probe, width, height)
+    return Xserver(args.xwindow, width, height)
 
 
 def system_colours(x, probe):
@@ -90,12 +102,13 @@ def probe_run(program):
 
 def test_start(args):
     """The window as it first shows: caption, size, margins, an empty map."""
-    with Xserver(args.xwindow, 1024, 768) as x:
+    with session(args, 1024, 768) as x:
         face, background = system_colours(x, args.probe)
         program = Program(x, args.nebulae)
         try:
-            name = x.xdotool("getwindowname", program.window).strip()
-            check(name == CAPTION, f"caption is {name!r}")
+            if not args.wayland:  # on Wayland, the caption is only pixels of the title bar
+                name = x.xdotool("getwindowname", program.window).strip()
+                check(name == CAPTION, f"caption is {name!r}")
             left, top, width, height = program.geometry()
             check((width, height) == CLIENT, f"client area is {width} x {height}")
             image = program.settle(left, top, width, height)
@@ -110,7 +123,7 @@ def test_start(args):
 def test_click(args):
     """One click paints one whole cloud over the map, and nothing outside it. The shipped
     program shows the picture's shape; the probe also tells which two colours it picked."""
-    with Xserver(args.xwindow, 1024, 768) as x:
+    with session(args, 1024, 768) as x:
         face, background = system_colours(x, args.probe)
         for binary in (args.nebulae, args.probe):
             program = Program(x, binary)
@@ -297,7 +310,10 @@ def test_painting(args):
 
 
 def test_close(args):
-    """A window manager's close request behind queued clicks ends the program, status 0."""
+    """A window manager's close request behind queued clicks ends the program, status 0.
+    On Wayland: a click on the close button of the title bar, after a picture."""
+    if args.wayland:
+        return close_wayland(args)
     with Xserver(args.xwindow, *BIG) as x:
         program = Program(x, args.nebulae)
         try:
@@ -316,6 +332,60 @@ def test_close(args):
     return f"ended with status 0, {took:.2f} s after the close request behind 5 clicks"
 
 
+def test_nodisplay(args):
+    """With no display to open, the program says so in one line and ends with status 1, not
+    with Qt's abort: no display named, a display with no server, Wayland with no compositor."""
+    free = next(n for n in range(500, 1000) if not os.path.exists(f"/tmp/.X11-unix/X{n}")
+                and not os.path.exists(f"/tmp/.X{n}-lock"))
+    cases = {"nothing named": {},
+             f"no X server at :{free}": {"DISPLAY": f":{free}"},
+             "no Wayland compositor": {"QT_QPA_PLATFORM": "wayland",
+                                       "WAYLAND_DISPLAY": "nebulae-none"}}
+    with tempfile.TemporaryDirectory(prefix="nebulae-nodisplay-") as home:
+        base = {key: value for key, value in os.environ.items()
+                if not key.startswith(("QT_", "WAYLAND_")) and key != "DISPLAY"}
+        base.update(HOME=home, XDG_RUNTIME_DIR=home)
+        for case, env in cases.items():
+            try:
+                result = subprocess.run([args.nebulae], env={**base, **env}, cwd=home,
+                                        stdin=subprocess.DEVNULL, capture_output=True,
+                                        text=True, timeout=30)
+            except subprocess.TimeoutExpired:
+                raise Failure(f"{case}: the program was still running after 30 s")
+            said = result.stderr.splitlines()
+            check(result.returncode == 1,
+                  f"{case}: the program ended with status {result.returncode}, saying {said}")
+            check(len(said) == 1 and said[0].startswith("nebulae: "),
+                  f"{case}: the program said {said}, not one line of its own")
+            check(not os.listdir(home), f"{case}: the program left {os.listdir(home)}")
+    return f"{len(cases)} ways to have no display, each one line and status 1: {said[0]}"
+
+
+def close_wayland(args):
+    with session(args, 1024, 768) as x:
+        program = Program(x, args.nebulae)
+        try:
+            left, top, width, height = program.geometry()
+            before = x.grab(left, top, width, height)
+            x.click(left + width // 2, top + height // 2)
+            program.settle(left, top, width, height, before=before)
+            button = x.closebutton(program.window)
+            asked = time.monotonic()
+            x.click(*button)
+            try:
+                status = program.process.wait(timeout=60)
+            except subprocess.TimeoutExpired:
+                shown = x.findwindow(program) is not None
+                raise Failure("the program was still running 60 s after its close button, "
+                              + ("its window still on the screen" if shown else
+                                 "its window gone"))
+            took = time.monotonic() - asked
+            check(status == 0, f"the program ended with status {status}")
+        finally:
+            program.stop()
+    return f"ended with status 0, {took:.2f} s after a click on its close button began"
+
+
 TESTS = {name[len("test_"):]: test for name, test in globals().items()
          if name.startswith("test_")}
 
@@ -328,6 +398,8 @@ def main():
     parser.add_argument("--xwindow", required=True)
     parser.add_argument("--launcher", default="",
                         help="what runs the programs, as for Windows ones: wine")
+    parser.add_argument("--wayland", action="store_true",
+                        help="run the program as a Wayland client of weston")
     args = parser.parse_args()
     Program.launcher = shlex.split(args.launcher)
     try:

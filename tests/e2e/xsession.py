@@ -2,7 +2,9 @@
 
 Xvfb gives the screen, xdotool the input (XTEST) and the resizes, and the small xwindow
 helper the screen's pixels, the timed click bursts and the window manager's close request.
-Only the standard library: the tests run on a fresh Debian with python3 alone.
+Weston, run as a window of that X server, gives a Wayland desktop in it: the program is
+then a native Wayland client, and the same XTEST input and screen grabs reach it through
+weston's window. Only the standard library: the tests run on a fresh Debian with python3.
 """
 
 import contextlib
@@ -85,6 +87,25 @@ class Xserver:
                    XDG_RUNTIME_DIR=self.home.name, HOME=self.home.name)
         return env
 
+    def clientenv(self):
+        """The environment of the program under test: this X server."""
+        return self.env()
+
+    def findwindow(self, program):
+        """The program's window once it shows, or None."""
+        found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                str(program.process.pid), "--name", f"^{CAPTION}$"],
+                               env=self.env(), capture_output=True, text=True)
+        ids = found.stdout.split()
+        return ids[0] if ids else None
+
+    def gone(self, program):
+        """Waits until the program's window has left the screen: X takes it away at once."""
+
+    def geometry(self, window):
+        """x, y, width and height of a window's client area on the screen."""
+        return tuple(int(v) for v in self.run(self.xwindow, "geometry", window).split())
+
     def run(self, *command, timeout=30, binary=False):
         result = subprocess.run([str(part) for part in command], env=self.env(), capture_output=True, timeout=timeout,
                                 text=not binary)
@@ -160,6 +181,139 @@ def scaling(x, dpi):
         x.run(*Program.launcher, "reg", "add", r"HKCU\Control Panel\Desktop", "/v",
               "LogPixels", "/t", "REG_DWORD", "/f", "/d", dpi, timeout=120)
     yield
+class Weston(Xserver):
+    """weston with its X11 backend, as the one window of a private Xvfb, showing weston's
+    desktop shell on a black background with no panel. Programs started on it are native
+    Wayland clients (QT_QPA_PLATFORM=wayland) that draw their own title bar (Qt's
+    decoration), at a place of the shell's choosing. Their window is found by the map's
+    empty background, which the probe tells at the start."""
+
+    SOCKET = "nebulae-wayland"
+    CONFIG = """[core]
+shell=desktop-shell.so
+idle-time=0
+require-input=false
+
+[shell]
+background-color=0xff000000
+panel-position=none
+locking=false
+animation=none
+startup-animation=none
+close-animation=none
+focus-animation=none
+"""
+
+    def __init__(self, xwindow, probe, width, height):
+        # A strip right of weston's window, so the pointer can leave it and come back in.
+        super().__init__(xwindow, width + 64, height)
+        self.output = (width, height)
+        try:
+            # The pointer off weston's window: it would enter it where it stands when the
+            # window maps, and weston would draw the pointer there, over a program's window.
+            self.xdotool("mousemove", width + 32, 1)
+            config = os.path.join(self.home.name, "weston.ini")
+            with open(config, "w") as file:
+                file.write(self.CONFIG)
+            self.log = os.path.join(self.home.name, "weston.log")
+            with open(self.log, "w") as log:
+                self.weston = subprocess.Popen(
+                    ["weston", "--backend=x11-backend.so", "--use-pixman", f"--config={config}",
+                     f"--socket={self.SOCKET}", f"--width={width}", f"--height={height}"],
+                    env=self.env(), stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                    start_new_session=True)  # whatever weston signals, it is not this test
+            socket = os.path.join(self.home.name, self.SOCKET)
+            wait_until(lambda: os.path.exists(socket) or self.weston.poll() is not None, 30,
+                       "weston's Wayland socket")
+            check(self.weston.poll() is None, f"weston ended: {self.said()}")
+            self.face, self.background = self._colours(probe)
+        except BaseException:
+            self.close()
+            raise
+
+    def said(self):
+        with open(self.log) as log:
+            return log.read()[-2000:]
+
+    def _colours(self, probe):
+        """The 3-D face and window background colours, as the probe reports them."""
+        process = subprocess.Popen([probe], env=self.clientenv(), stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        timer = threading.Timer(30, process.kill)  # a probe that hangs says nothing
+        timer.start()
+        try:
+            for line in process.stderr:
+                if line.startswith("colours "):
+                    return tuple(hexcolour(c) for c in line.split()[1:3])
+            raise Failure("the probe told no colours on Wayland")
+        finally:
+            timer.cancel()
+            process.kill()
+            process.wait(timeout=10)
+
+    def clientenv(self):
+        env = {key: value for key, value in self.env().items() if key != "DISPLAY"}
+        env.update(WAYLAND_DISPLAY=self.SOCKET, QT_QPA_PLATFORM="wayland")
+        return env
+
+    def findwindow(self, program):
+        """The client area (x, y, width, height): the margin around the rows in which the
+        empty map's background runs for at least 100 pixels."""
+        width, height = self.output
+        image = self.grab(0, 0, width, height)
+        pattern = bytes(self.background)
+        rows = [y for y in range(height)
+                if image.rgb[3 * y * width : 3 * (y + 1) * width].count(pattern) >= 100]
+        if not rows:
+            return None
+        middle = rows[len(rows) // 2]
+        across = [x for x in range(width) if image.pixel(x, middle) == self.background]
+        left, right = across[0], across[-1]
+        return (left - MARGIN, rows[0] - MARGIN, right - left + 1 + 2 * MARGIN,
+                rows[-1] - rows[0] + 1 + 2 * MARGIN)
+
+    def geometry(self, window):
+        return window
+
+    def gone(self, program):
+        """Waits until the program's window has left the screen, so the next program's is
+        not mistaken for it."""
+        wait_until(lambda: self.findwindow(program) is None, 10, "weston to take the window away")
+
+    def click(self, x, y):
+        # weston's X11 backend takes the pointer's position when it enters its window and
+        # follows it by relative motion from there: so leave and enter again first. After
+        # the click, the pointer (weston draws it into the picture) goes to the corner of
+        # weston's screen farthest from the click, which no window of the program reaches.
+        width, height = self.output
+        corner = (width - 1 if x < width // 2 else 0, height - 1 if y < height // 2 else 0)
+        self.xdotool("mousemove", width + 32, 1, "sleep", 0.1, "mousemove", x, y, "sleep", 0.1,
+                     "click", 1, "sleep", 0.1, "mousemove", *corner)
+
+    def closebutton(self, window):
+        """The middle of the close button in the title bar Qt draws above a client area:
+        the dark cross in the title bar's last 28 pixels."""
+        left, top, width, _ = window
+        check(top >= 30, "the window's title bar is off the screen")
+        image = self.grab(left + width - 28, top - 30, 28, 28)
+        dark = [(x, y) for y in range(28) for x in range(28)
+                if max(image.pixel(x, y)) < 100]
+        check(dark, "no close button in the window's title bar")
+        xs, ys = [x for x, _ in dark], [y for _, y in dark]
+        return (left + width - 28 + (min(xs) + max(xs)) // 2, top - 30 + (min(ys) + max(ys)) // 2)
+
+    def close(self):
+        weston = getattr(self, "weston", None)
+        try:
+            if weston is not None and weston.poll() is None:
+                weston.terminate()
+                try:
+                    weston.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    weston.kill()
+                    weston.wait(timeout=10)
+        finally:
+            super().close()  # the X server goes whatever weston did
 
 
 class Program:
@@ -174,7 +328,7 @@ class Program:
     def __init__(self, xserver, binary):
         Program.started.append(self)
         self.x = xserver
-        self.process = subprocess.Popen([*Program.launcher, binary], env=xserver.env(),
+        self.process = subprocess.Popen([*Program.launcher, binary], env=xserver.clientenv(),
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.PIPE, text=True)
         self.lines = queue.Queue()
@@ -204,17 +358,13 @@ class Program:
 
     def _findwindow(self):
         check(self.process.poll() is None, f"the program ended with {self.process.returncode}")
-        found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
-                                str(self.process.pid), "--name", f"^{CAPTION}$"],
-                               env=self.x.env(), capture_output=True, text=True)
-        ids = found.stdout.split()
-        return ids[0] if ids else None
+        return self.x.findwindow(self)
 
     def alive(self):
         return self.process.poll() is None
 
     def geometry(self):
-        return tuple(int(v) for v in self.x.run(self.x.xwindow, "geometry", self.window).split())
+        return self.x.geometry(self.window)
 
     def resize(self, width, height):
         """Resizes the window as a window manager would, and waits until the X server has it."""
@@ -285,3 +435,4 @@ class Program:
         if self.alive():
             self.process.kill()
         self.process.wait(timeout=10)
+        self.x.gone(self)

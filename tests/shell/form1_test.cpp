@@ -61,6 +61,62 @@ TEST(Form1, TakesItsColoursFromTheSystemScheme) {
     QApplication::setPalette(original);
 }
 
+// A scheme of the desktop: its 3-D face and window background colours, the rest apart.
+QPalette scheme(QColor face, QColor background) {
+    QPalette colours = QApplication::palette();
+    colours.setColor(QPalette::Button, face);
+    colours.setColor(QPalette::Base, background);
+    colours.setColor(QPalette::Window, QColor(1, 2, 3));
+    return colours;
+}
+
+// The colours of the window as it shows on the screen: its margin and a point of the map.
+struct Seen {
+    QColor margin, map;
+};
+
+Seen seen(Form1& form, QPoint onmap) {
+    QCoreApplication::processEvents();
+    const QImage shown = form.grab().toImage();
+    return {shown.pixelColor(2, 2), shown.pixelColor(form.map().pos() + onmap)};
+}
+
+TEST(Form1, TakesANewSchemeAtOnceAndKeepsAPaintedPicture) {
+    const QPalette original = QApplication::palette();
+    const QColor lightface(220, 221, 222), lightback(250, 251, 252);
+    const QColor darkface(40, 41, 42), darkback(20, 21, 22);
+    const QColor greyface(128, 129, 130), greyback(90, 91, 92);
+    QApplication::setPalette(scheme(lightface, lightback));
+    {
+        Form1 form;
+        form.show();
+        const QPoint middle(form.map().width() / 2, form.map().height() / 2);
+        Seen light = seen(form, middle);
+        EXPECT_EQ(light.margin, lightface);
+        EXPECT_EQ(light.map, lightback);
+
+        QApplication::setPalette(scheme(darkface, darkback));  // before any click
+        Seen dark = seen(form, middle);
+        EXPECT_EQ(dark.margin, darkface);
+        EXPECT_EQ(dark.map, darkback) << "the empty map kept the old background";
+
+        // A picture, then a bigger window: the new strip of the map shows the background.
+        QTest::mouseClick(&form.map(), Qt::LeftButton, {}, middle);
+        const QImage picture = form.map().image().copy();
+        const QSize first = form.map().size();
+        form.resize(form.width() + 40, form.height() + 30);
+        const QPoint strip(first.width() + 20, first.height() / 2);
+
+        QApplication::setPalette(scheme(greyface, greyback));
+        Seen grey = seen(form, strip);
+        EXPECT_EQ(grey.margin, greyface);
+        EXPECT_EQ(grey.map, greyback) << "the map's background beside the picture is old";
+        EXPECT_EQ(form.map().image().copy(QRect(QPoint(0, 0), first)), picture)
+            << "the painted picture changed with the scheme";
+    }
+    QApplication::setPalette(original);
+}
+
 TEST(Form1, EveryResizeFitsTheMapAndReseeds) {
     Form1 form;
     form.show();
