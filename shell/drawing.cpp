@@ -103,7 +103,7 @@ void Drawing::clear(Rgb32 colour) {
 }
 
 void Drawing::paintbackground(Rgb32 colour) {
-    paint(picturewidth, 0, buffer.width, pictureheight, colour);  // right of the picture
+    paint(picturewidth, 0, buffer.width, pictureheight, colour);   // right of the picture
     paint(0, pictureheight, buffer.width, buffer.height, colour);  // below it
     markdirty(0, 0, buffer.width, buffer.height);
 }

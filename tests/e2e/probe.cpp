@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "cloud/cloud.h"
@@ -55,8 +56,11 @@ class ProbeApplication : public QApplication {
         const bool handled = QApplication::notify(receiver, event);
         if (release) report(QStringLiteral("end %1").arg(now()));
         if (receiver == map && event->type() == QEvent::Resize) {
-            const QSize size = map->image().size();  // device pixels, refitted by now
-            report(QStringLiteral("map %1 %2").arg(size.width()).arg(size.height()));
+            // The image's device pixels, refitted by now (an empty one keeps its height).
+            const qreal ratio = map->devicePixelRatioF();
+            report(QStringLiteral("map %1 %2")
+                       .arg(std::ceil(map->width() * ratio))
+                       .arg(std::ceil(map->height() * ratio)));
         }
         return handled;
     }
