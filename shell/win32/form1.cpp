@@ -31,6 +31,13 @@ void Form1::registerclasses(HINSTANCE instance) {
 
 namespace {
 
+// The DPI the window is shown at; the standard one where the system tells none, rather
+// than sizes divided by zero.
+int windowdpi(HWND window) {
+    const UINT dpi = GetDpiForWindow(window);
+    return dpi != 0 ? static_cast<int>(dpi) : standarddpi;
+}
+
 // The window's outer size for the first client area, at a DPI.
 SIZE framesize(int dpi) {
     RECT frame{0, 0, topixels(clientwidth, dpi), topixels(clientheight, dpi)};
@@ -43,7 +50,8 @@ SIZE framesize(int dpi) {
 void Form1::create(HINSTANCE instance) {
     // Sized for the primary monitor's DPI; placed on another, it is sized again for that
     // one before it shows. Later moves between monitors send WM_DPICHANGED.
-    const int systemdpi = static_cast<int>(GetDpiForSystem());
+    const UINT primarydpi = GetDpiForSystem();
+    const int systemdpi = primarydpi != 0 ? static_cast<int>(primarydpi) : standarddpi;
     const SIZE size = framesize(systemdpi);
     CreateWindowExW(0, classname, L"Nebulae!", style, CW_USEDEFAULT, CW_USEDEFAULT, size.cx,
                     size.cy, nullptr, nullptr, instance, this);
@@ -81,7 +89,7 @@ void Form1::dpichanged(int newdpi, const RECT& suggested) {
 LRESULT Form1::respond(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_CREATE:
-            dpi = static_cast<int>(GetDpiForWindow(hwnd));
+            dpi = windowdpi(hwnd);
             area.create(hwnd, mapid, dpi, {mapmargin, mapmargin}, {mapwidth, mapheight});
             fitmap();  // the first fit, before the window shows
             return 0;
@@ -102,7 +110,8 @@ LRESULT Form1::respond(UINT message, WPARAM wparam, LPARAM lparam) {
             reinterpret_cast<MINMAXINFO*>(lparam)->ptMaxTrackSize = {32767, 32767};
             return 0;
         case WM_DPICHANGED:
-            dpichanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+            if (HIWORD(wparam) != 0)
+                dpichanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
             return 0;
         case WM_DESTROY:
             PostQuitMessage(0);

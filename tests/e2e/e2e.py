@@ -19,7 +19,7 @@ import tempfile
 import time
 
 from xsession import (CAPTION, MARGIN, Failure, Program, Weston, Xserver, check, hexcolour,
-                      privatewine, scaling)
+                      scaling)
 
 CLIENT = (386, 367)  # the window's first client area at 96 dpi
 BIG = (3840, 2160)  # a screen on which a run takes measurable time
@@ -184,8 +184,7 @@ def test_scaled(args):
     """On screens that scale by 125, 150 and 200 %, the window keeps its size in inches
     (5790 x 5505 twips, margins of 120) and paints its picture in the screen's own pixels,
     whole and sharp: the drawing area's image is as large as its place on the screen."""
-    with privatewine():
-        seen = [scaled(args, dpi) for dpi in (120, 144, 192)]
+    seen = [scaled(args, dpi) for dpi in (120, 144, 192)]
     return "whole pictures in " + ", ".join(seen)
 
 

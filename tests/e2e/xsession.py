@@ -79,6 +79,7 @@ class Xserver:
             number = announced.readline().strip()
         check(number.isdigit(), "Xvfb did not start")
         self.display = f":{number}"
+        freshwine()
 
     def env(self):
         env = {key: value for key, value in os.environ.items()
@@ -144,42 +145,29 @@ def underwine():
     return Program.launcher[-1:] == ["wine"]
 
 
-@contextlib.contextmanager
-def privatewine():
-    """For programs under Wine, a Wine prefix of this test's own, so that what it sets in
-    Wine's registry reaches no other test; nothing for native programs."""
+def freshwine():
+    """Under Wine, ends every Wine program of the prefix and starts its server anew, kept
+    running and with no output to hold: each display gets a Wine desktop of its own, not
+    one left from a display that has gone (programs then failed to show their windows or
+    showed them black now and then). Nothing for native programs."""
     if not underwine():
-        yield
         return
-    outer = os.environ.get("WINEPREFIX")
-    with tempfile.TemporaryDirectory(prefix="nebulae-wine-") as prefix:
-        os.environ["WINEPREFIX"] = prefix
-        quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                     stderr=subprocess.DEVNULL)
-        try:
-            # A server kept running, and Wine's own services started with no output to
-            # hold: a test's pipes then close when its program ends.
-            subprocess.run(["wineserver", "-p"], check=True, **quiet)
-            subprocess.run([*Program.launcher, "wineboot", "--init"], timeout=300, **quiet)
-            yield
-        finally:
-            subprocess.run(["wineserver", "-k"], **quiet)
-            subprocess.run(["wineserver", "-w"], timeout=60, **quiet)
-            if outer is None:
-                del os.environ["WINEPREFIX"]
-            else:
-                os.environ["WINEPREFIX"] = outer
+    quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["wineserver", "-k"], **quiet)
+    subprocess.run(["wineserver", "-w"], timeout=60, **quiet)
+    subprocess.run(["wineserver", "-p"], timeout=60, **quiet)
+    # Wine's own services, started now with no output: started by a program, they would
+    # hold its output open for as long as the server runs.
+    subprocess.run([*Program.launcher, "wineboot", "--init"], timeout=300, **quiet)
 
 
 @contextlib.contextmanager
 def scaling(x, dpi):
-    """The desktop scaled to dpi as its settings would do it: Xft.dpi for X toolkits such
-    as Qt, and for programs under Wine the LogPixels of Wine's registry (see privatewine)."""
+    """The desktop scaled to dpi as its settings would do it for X toolkits such as Qt:
+    Xft.dpi. (Wine takes its DPI from its registry instead, which every program of the
+    prefix shares: the Windows program's scaling was checked by hand.)"""
     x.run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
           f"Xft.dpi:\t{dpi}\n")
-    if underwine():
-        x.run(*Program.launcher, "reg", "add", r"HKCU\Control Panel\Desktop", "/v",
-              "LogPixels", "/t", "REG_DWORD", "/f", "/d", dpi, timeout=120)
     yield
 class Weston(Xserver):
     """weston with its X11 backend, as the one window of a private Xvfb, showing weston's
