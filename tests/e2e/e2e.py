@@ -385,6 +385,17 @@ def close_wayland(args):
     return f"ended with status 0, {took:.2f} s after a click on its close button began"
 
 
+def test_widgets(args):
+    """The Windows program's widget tests (--widgets), which need a display under Wine."""
+    with Xserver(args.xwindow, 1024, 768) as x:
+        result = subprocess.run([*Program.launcher, args.widgets], env=x.env(),
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                timeout=240)
+    summary = [line for line in result.stdout.splitlines() if line.startswith("[  ")]
+    check(result.returncode == 0, "the widget tests failed:\n" + result.stdout[-4000:])
+    return summary[-1] if summary else "no summary"
+
+
 TESTS = {name[len("test_"):]: test for name, test in globals().items()
          if name.startswith("test_")}
 
@@ -395,6 +406,7 @@ def main():
     parser.add_argument("--nebulae", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--xwindow", required=True)
+    parser.add_argument("--widgets", help="the widget tests to run in the X server")
     parser.add_argument("--launcher", default="",
                         help="what runs the programs, as for Windows ones: wine")
     parser.add_argument("--wayland", action="store_true",

@@ -79,7 +79,7 @@ class Xserver:
             number = announced.readline().strip()
         check(number.isdigit(), "Xvfb did not start")
         self.display = f":{number}"
-        freshwine()
+        freshwine(self.env())
 
     def env(self):
         env = {key: value for key, value in os.environ.items()
@@ -127,6 +127,9 @@ class Xserver:
         self.xdotool("mousemove", x, y, "click", 1)
 
     def close(self):
+        # Wine's programs of this display end before it does; what comes next finds Wine
+        # as it was before, with no display.
+        freshwine({key: value for key, value in os.environ.items() if key != "DISPLAY"})
         self.process.terminate()
         try:
             self.process.wait(timeout=10)
@@ -145,20 +148,20 @@ def underwine():
     return Program.launcher[-1:] == ["wine"]
 
 
-def freshwine():
-    """Under Wine, ends every Wine program of the prefix and starts its server anew, kept
-    running and with no output to hold: each display gets a Wine desktop of its own, not
-    one left from a display that has gone (programs then failed to show their windows or
-    showed them black now and then). Nothing for native programs."""
+def freshwine(env):
+    """Under Wine, ends every Wine program of the prefix and starts Wine anew in env: its
+    server kept running, and its services and desktop started with no output to hold (a
+    program that started them would have its output held open for as long as the server
+    runs). The desktop takes env's display, and every window of the prefix is shown through
+    the desktop's display: one left from a display that has gone, or from none, shows none.
+    Nothing for native programs."""
     if not underwine():
         return
     quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     subprocess.run(["wineserver", "-k"], **quiet)
     subprocess.run(["wineserver", "-w"], timeout=60, **quiet)
-    subprocess.run(["wineserver", "-p"], timeout=60, **quiet)
-    # Wine's own services, started now with no output: started by a program, they would
-    # hold its output open for as long as the server runs.
-    subprocess.run([*Program.launcher, "wineboot", "--init"], timeout=300, **quiet)
+    subprocess.run(["wineserver", "-p"], timeout=60, env=env, **quiet)
+    subprocess.run([*Program.launcher, "wineboot"], timeout=300, env=env, **quiet)
 
 
 @contextlib.contextmanager
