@@ -308,6 +308,17 @@ def test_painting(args):
             f"showed the picture half painted")
 
 
+def ends(program, asked, what, seen=lambda: ""):
+    """The seconds from asked until the program ended with status 0, within a minute of
+    what asked it to; seen tells more when it did not."""
+    try:
+        status = program.process.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"the program was still running 60 s after {what}{seen()}")
+    check(status == 0, f"the program ended with status {status}")
+    return time.monotonic() - asked
+
+
 def test_close(args):
     """A window manager's close request behind queued clicks ends the program, status 0.
     On Wayland: a click on the close button of the title bar, after a picture."""
@@ -319,13 +330,7 @@ def test_close(args):
             program.resize(*BIG)
             x.run(x.xwindow, "clicks", BIG[0] // 2, BIG[1] // 2, 5, 1)
             x.run(x.xwindow, "close", program.window)
-            asked = time.monotonic()
-            try:
-                status = program.process.wait(timeout=60)
-            except subprocess.TimeoutExpired:
-                raise Failure("the program was still running 60 s after the close request")
-            took = time.monotonic() - asked
-            check(status == 0, f"the program ended with status {status}")
+            took = ends(program, time.monotonic(), "the close request")
         finally:
             program.stop()
     return f"ended with status 0, {took:.2f} s after the close request behind 5 clicks"
@@ -371,15 +376,9 @@ def close_wayland(args):
             button = x.closebutton(program.window)
             asked = time.monotonic()
             x.click(*button)
-            try:
-                status = program.process.wait(timeout=60)
-            except subprocess.TimeoutExpired:
-                shown = x.findwindow(program) is not None
-                raise Failure("the program was still running 60 s after its close button, "
-                              + ("its window still on the screen" if shown else
-                                 "its window gone"))
-            took = time.monotonic() - asked
-            check(status == 0, f"the program ended with status {status}")
+            took = ends(program, asked, "its close button", lambda: (
+                ", its window still on the screen" if x.findwindow(program) is not None
+                else ", its window gone"))
         finally:
             program.stop()
     return f"ended with status 0, {took:.2f} s after a click on its close button began"
