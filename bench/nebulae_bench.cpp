@@ -12,8 +12,8 @@
 
 #include "cloud/generate.h"
 #include "shell/qt/form1.h"
-#include "shell/random.h"
-#include "shell/twips.h"
+#include "shell/core/random.h"
+#include "shell/core/twips.h"
 #include "tests/support/paintcounter.h"
 
 namespace {
@@ -25,12 +25,12 @@ constexpr int drawsperrun = 109746;
 constexpr int defaultwidth = 370;
 constexpr int defaultheight = 351;
 // Form1 keeps this margin between its client area and the map, on every side.
-constexpr int marginpixels = 120 / shell::twipsperpixel;
+constexpr int marginpixels = 120 / core::twipsperpixel;
 
 // A drawing area of the default map's size that paints nothing.
 struct BareArea {
     cloud::Extent extent() const {
-        return {shell::totwips(defaultwidth), shell::totwips(defaultheight)};
+        return {core::totwips(defaultwidth), core::totwips(defaultheight)};
     }
     void clear() {}
     void fill(float, float, float, float, cloud::Colour) {}
@@ -38,7 +38,7 @@ struct BareArea {
 
 // Counts the draws, to check a run makes as many as the per-draw figure assumes.
 struct CountingRandom {
-    shell::Random random;
+    core::Random random;
     int draws = 0;
     float next() {
         ++draws;
@@ -55,7 +55,7 @@ void bare(benchmark::State& state) {
     if (counting.draws != drawsperrun)
         state.SkipWithError("a run made an unexpected number of draws");
 
-    shell::Random random;
+    core::Random random;
     for (auto _ : state) {
         random.reseed(seed);
         cloud::generate(cloud, map, random);

@@ -9,6 +9,8 @@ namespace cloud {
 
 // The picture is cells x cells values; grid indices run from 1 to cells inclusive.
 inline constexpr int cells = 257;
+// A run paints every cell once and the two corners of its forced diagonal again.
+inline constexpr int paintingsperrun = cells * cells + 2;
 
 // Width and height of the drawing area, in twips.
 struct Extent {

@@ -5,9 +5,27 @@
 # Linux: MinGW and other systems keep their own defaults.
 #
 # Everything goes on nebulae_options, which every target of ours uses; all of it also
-# links fully static (`-static`) executables. Only PIE is asked for by name on the programs
-# that link Qt's shared libraries, so a static executable never meets `-pie`.
-if(NOT (CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang"))
+# links fully static (`-static`) executables. Only PIE is asked for, by nebulae_program(),
+# on the programs that link Qt's shared libraries, so a static executable never meets
+# `-pie`.
+set(nebulae_hardened FALSE)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    set(nebulae_hardened TRUE)
+    include(CheckPIESupported)
+    check_pie_supported()
+endif()
+
+# A program of ours: a PIE, and installed with no library search path: no $ORIGIN, which
+# qt_standard_project_setup adds to every install. The build tree keeps its own.
+function(nebulae_program target)
+    if(nebulae_hardened)
+        set_target_properties(${target} PROPERTIES
+            POSITION_INDEPENDENT_CODE ON
+            INSTALL_RPATH "")
+    endif()
+endfunction()
+
+if(NOT nebulae_hardened)
     return()
 endif()
 
@@ -21,16 +39,3 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
 endif()
 target_link_options(nebulae_options INTERFACE LINKER:-z,relro LINKER:-z,now)
 
-include(CheckPIESupported)
-check_pie_supported()
-foreach(program IN ITEMS nebulae nebulae_probe)
-    if(TARGET ${program})
-        set_target_properties(${program} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-    endif()
-endforeach()
-
-# The installed program links only system libraries: no $ORIGIN search path, which
-# qt_standard_project_setup adds to every install. The build tree keeps its own.
-if(TARGET nebulae)
-    set_target_properties(nebulae PROPERTIES INSTALL_RPATH "")
-endif()

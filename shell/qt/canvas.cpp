@@ -3,72 +3,58 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
 
 namespace shell {
 
-namespace {
-
-PixelBuffer pixelsof(QImage& image) {
-    if (image.isNull()) return {};
-    return {reinterpret_cast<Rgb32*>(image.bits()),
-            image.bytesPerLine() / static_cast<qsizetype>(sizeof(Rgb32)), image.width(),
-            image.height()};
-}
-
-}  // namespace
-
-Canvas::Canvas(QWidget* parent) : QWidget(parent) {
+Canvas::Canvas(QWidget* parent, core::Program& program) : QWidget(parent), program(program) {
     // paintEvent covers every pixel from the image, and a resize keeps what was drawn.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_StaticContents);
     setBackgroundRole(QPalette::Base);
     setForegroundRole(QPalette::Text);
+    program.map().setbackground(background().rgb());
 }
 
 void Canvas::setsize(float width, float height) {
-    resize(topixels(width), topixels(height));
+    resize(core::topixels(width), core::topixels(height));
+    fitimage();  // a hidden widget hears of its resize only when it shows
 }
 
 QPointF Canvas::offset() const {
-    return {totwips(x()), totwips(y())};
+    return {core::totwips(x()), core::totwips(y())};
 }
 
-void Canvas::clear() {
-    fitimage();  // the screen may have changed its pixel ratio since the last run
-    drawing.clear(background().rgb());
+void Canvas::fitimage() {
+    ratio = devicePixelRatioF();
+    const int width = static_cast<int>(std::ceil(QWidget::width() * ratio));
+    const int height = static_cast<int>(std::ceil(QWidget::height() * ratio));
+    program.mapresized({core::totwips(QWidget::width()), core::totwips(QWidget::height())}, width,
+                       height, core::pixelspertwip(core::standarddpi * ratio));
 }
 
-void Canvas::present() {
-    const PixelRect dirty = drawing.takedirty();
-    if (dirty.empty()) return;
-    const double ratio = backing.devicePixelRatio();
-    const QRect area(QPoint(static_cast<int>(dirty.x0 / ratio), static_cast<int>(dirty.y0 / ratio)),
-                     QPoint(static_cast<int>(std::ceil(dirty.x1 / ratio)) - 1,
-                            static_cast<int>(std::ceil(dirty.y1 / ratio)) - 1));
+QImage Canvas::image() const {
+    const core::PixelBuffer& pixels = program.map().image();
+    if (pixels.pixels == nullptr) return {};
+    QImage view(reinterpret_cast<const uchar*>(pixels.pixels), pixels.width, pixels.height,
+                pixels.stride * static_cast<qsizetype>(sizeof(core::Rgb32)), QImage::Format_RGB32);
+    view.setDevicePixelRatio(ratio);
+    return view;
+}
+
+void Canvas::present(const core::PixelRect& pixels) {
+    const QRect area(
+        QPoint(static_cast<int>(pixels.x0 / ratio), static_cast<int>(pixels.y0 / ratio)),
+        QPoint(static_cast<int>(std::ceil(pixels.x1 / ratio)) - 1,
+               static_cast<int>(std::ceil(pixels.y1 / ratio)) - 1));
     // repaint, not update: the picture must reach the screen while the run goes on,
     // and update would wait for the event loop.
     if (isVisible()) repaint(area);
 }
 
-void Canvas::fitimage() {
-    const qreal ratio = devicePixelRatioF();
-    const QSize wanted(static_cast<int>(std::ceil(QWidget::width() * ratio)),
-                       static_cast<int>(std::ceil(QWidget::height() * ratio)));
-    if (backing.size() == wanted && backing.devicePixelRatio() == ratio) return;
-
-    QImage next(wanted, QImage::Format_RGB32);
-    next.setDevicePixelRatio(ratio);
-    next.fill(background());
-    carryover(pixelsof(backing), pixelsof(next));  // keep what was drawn
-    backing = std::move(next);
-    drawing.attach(pixelsof(backing), pixelspertwip(standarddpi * ratio));
-}
-
 void Canvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), backing);  // clipped to the region being painted
+    painter.drawImage(QPointF(0, 0), image());  // clipped to the region being painted
 }
 
 void Canvas::resizeEvent(QResizeEvent*) {
@@ -79,10 +65,7 @@ void Canvas::resizeEvent(QResizeEvent*) {
 // picture stays as it was painted.
 void Canvas::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::PaletteChange) return;
-    drawing.paintbackground(background().rgb());
-    drawing.takedirty();
-    update();
+    if (event->type() == QEvent::PaletteChange) program.colourschanged(background().rgb());
 }
 
 void Canvas::mousePressEvent(QMouseEvent* event) {

@@ -4,36 +4,32 @@
 #include <QWidget>
 
 #include "cloud/cloud.h"
-#include "shell/drawing.h"
-#include "shell/twips.h"
+#include "shell/core/program.h"
+#include "shell/core/twips.h"
 
 namespace shell {
 
-// The borderless drawing area. Cells are painted straight into a backing image of the
-// widget's size at the screen's device pixel ratio; paintEvent only copies that image
-// to the screen, so the picture survives being covered. While a run paints, the image
-// reaches the screen at most once per display frame, without ever giving the event
-// loop a turn: input waits in the queue until the run ends.
+// The borderless drawing area `map`. The core paints cells straight into an image of the
+// widget's size at the screen's device pixel ratio; paintEvent only copies that image to
+// the screen, so the picture survives being covered. While a run paints, the core
+// presents it once a display frame, without the event loop getting a turn: input waits
+// in the queue until the run ends.
 class Canvas : public QWidget {
     Q_OBJECT
 
   public:
-    explicit Canvas(QWidget* parent);
+    Canvas(QWidget* parent, core::Program& program);
 
-    // The operations a run paints with, in twips.
-    cloud::Extent extent() const { return {totwips(width()), totwips(height())}; }
-    void clear();
-    void fill(float left, float top, float width, float height, cloud::Colour colour) {
-        if (drawing.fill(left, top, width, height, colour)) present();
-    }
+    cloud::Extent extent() const { return program.map().extent(); }  // in twips
+    void setsize(float width, float height);                         // never negative
+    QPointF offset() const;                                          // left and top, in twips
 
-    // Shows what was painted since the last present, at once.
-    void present();
+    // Gives the core an image of the widget's size in device pixels, if it has another.
+    void fitimage();
+    // Shows these pixels of the image at once.
+    void present(const core::PixelRect& pixels);
 
-    void setsize(float width, float height);  // never negative
-    QPointF offset() const;                   // left and top, in twips
-
-    const QImage& image() const { return backing; }
+    QImage image() const;  // the map's picture as it stands, not a copy
     QColor background() const { return palette().color(backgroundRole()); }
 
   signals:
@@ -47,10 +43,8 @@ class Canvas : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    void fitimage();  // the backing image to the widget's size and pixel ratio
-
-    QImage backing;
-    Drawing drawing;  // paints into backing
+    core::Program& program;
+    qreal ratio = 1;  // device pixels per pixel of the image the core paints
     bool pressed = false;
 };
 

@@ -1,22 +1,23 @@
 #include "form1.h"
 
 #include <QEvent>
+#include <QScreen>
 
-#include "cloud/generate.h"
-#include "shell/fit.h"
-#include "shell/twips.h"
+#include "animations.h"
+#include "shell/core/fit.h"
+#include "shell/core/twips.h"
 #include "syscolours.h"
 
 namespace shell {
 
-Form1::Form1() : area(new Canvas(this)) {
+Form1::Form1() : area(new Canvas(this, logic)) {
     setWindowTitle(QStringLiteral("Nebulae!"));
     usesystemcolours();
     setAutoFillBackground(true);
 
-    area->move(topixels(mapmargin), topixels(mapmargin));
-    area->setsize(mapwidth, mapheight);
-    resize(topixels(clientwidth), topixels(clientheight));
+    area->move(core::topixels(core::mapmargin), core::topixels(core::mapmargin));
+    area->setsize(core::mapwidth, core::mapheight);
+    resize(core::topixels(core::clientwidth), core::topixels(core::clientheight));
 
     connect(area, &Canvas::clicked, this, &Form1::generate);
 }
@@ -25,9 +26,9 @@ Form1::Form1() : area(new Canvas(this)) {
 // follows this palette, since the area sets none of its own.
 void Form1::usesystemcolours() {
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, systemcolour(SystemColour::buttonface));
-    colours.setColor(QPalette::Base, systemcolour(SystemColour::windowbackground));
-    colours.setColor(QPalette::Text, systemcolour(SystemColour::windowtext));
+    colours.setColor(QPalette::Window, systemcolour(core::SystemColour::buttonface));
+    colours.setColor(QPalette::Base, systemcolour(core::SystemColour::windowbackground));
+    colours.setColor(QPalette::Text, systemcolour(core::SystemColour::windowtext));
     setPalette(colours);
 }
 
@@ -46,18 +47,30 @@ bool Form1::event(QEvent* event) {
 }
 
 void Form1::fitmap() {
-    source.reseedfromclock();
+    const cloud::Extent client{core::totwips(width()), core::totwips(height())};
     const QPointF offset = area->offset();
-    const cloud::Extent client{totwips(width()), totwips(height())};
     const cloud::Extent fitted =
-        fittedmap(client, static_cast<float>(offset.x()), static_cast<float>(offset.y()));
+        logic.fitmap(client, {static_cast<float>(offset.x()), static_cast<float>(offset.y())});
     area->setsize(fitted.width, fitted.height);
 }
 
 void Form1::generate() {
-    cloud::generate(*state, *area, source);
-    area->present();
+    area->fitimage();  // the screen may have changed its pixel ratio since the last run
+    logic.generate();
     emit generated();
+}
+
+void Form1::present(const core::PixelRect& pixels) {
+    area->present(pixels);
+}
+
+bool Form1::animationsoff() {
+    return desktopanimationsoff();
+}
+
+double Form1::refreshrate() {
+    const QScreen* shown = screen();
+    return shown != nullptr ? shown->refreshRate() : 0;
 }
 
 }  // namespace shell

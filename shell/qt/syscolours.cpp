@@ -7,14 +7,14 @@ namespace shell {
 
 // Qt fills the application palette from the same system colours on Windows, and from
 // the desktop's theme elsewhere.
-QColor systemcolour(SystemColour index) {
+QColor systemcolour(core::SystemColour index) {
     const QPalette palette = QGuiApplication::palette();
     switch (index) {
-        case SystemColour::windowbackground:
+        case core::SystemColour::windowbackground:
             return palette.color(QPalette::Base);
-        case SystemColour::windowtext:
+        case core::SystemColour::windowtext:
             return palette.color(QPalette::Text);
-        case SystemColour::buttonface:
+        case core::SystemColour::buttonface:
             return palette.color(QPalette::Button);
     }
     return {};

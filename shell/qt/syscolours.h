@@ -2,10 +2,10 @@
 
 #include <QColor>
 
-#include "shell/syscolours.h"
+#include "shell/core/syscolours.h"
 
 namespace shell {
 
-QColor systemcolour(SystemColour index);
+QColor systemcolour(core::SystemColour index);
 
 }  // namespace shell

@@ -2,7 +2,7 @@
 
 #include <windowsx.h>
 
-#include "shell/syscolours.h"
+#include "shell/core/syscolours.h"
 #include "syscolours.h"
 
 namespace shell {

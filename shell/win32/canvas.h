@@ -4,8 +4,8 @@
 
 #include "cloud/cloud.h"
 #include "procedure.h"
-#include "shell/drawing.h"
-#include "shell/twips.h"
+#include "shell/core/drawing.h"
+#include "shell/core/twips.h"
 
 namespace shell {
 

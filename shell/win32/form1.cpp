@@ -1,8 +1,8 @@
 #include "form1.h"
 
 #include "cloud/generate.h"
-#include "shell/fit.h"
-#include "shell/twips.h"
+#include "shell/core/fit.h"
+#include "shell/core/twips.h"
 
 namespace shell {
 

@@ -7,7 +7,7 @@
 #include "canvas.h"
 #include "cloud/cloud.h"
 #include "procedure.h"
-#include "shell/random.h"
+#include "shell/core/random.h"
 
 namespace shell {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/drawing.h"
-#include "shell/syscolours.h"
+#include "shell/core/drawing.h"
+#include "shell/core/syscolours.h"
 
 namespace shell {
 

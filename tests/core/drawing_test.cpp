@@ -8,35 +8,34 @@
 #include <cmath>
 #include <memory>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "cloud/generate.h"
-#include "shell/drawing.h"
-#include "shell/random.h"
-#include "shell/twips.h"
+#include "shell/core/drawing.h"
+#include "shell/core/random.h"
+#include "shell/core/twips.h"
 
 namespace {
 
-using shell::Rgb32;
+using core::Rgb32;
 
 // An image the test owns, painted through the core as a window's drawing area does.
 struct Area {
     std::vector<Rgb32> pixels;
-    shell::Drawing drawing;
+    core::Drawing drawing;
     int dpi;
 
     Area(int width, int height, int dpi, int stride = 0)
         : pixels(static_cast<std::size_t>(std::max(stride, width)) * height), dpi(dpi) {
         drawing.attach({pixels.data(), std::max(stride, width), width, height},
-                       shell::pixelspertwip(dpi));
+                       core::pixelspertwip(dpi));
     }
     Rgb32 at(int x, int y) const { return pixels[y * drawing.image().stride + x]; }
 
     // The drawing area's operations, so that a whole run can paint here.
     cloud::Extent extent() const {
-        return {shell::totwips(drawing.image().width, dpi),
-                shell::totwips(drawing.image().height, dpi)};
+        return {core::totwips(drawing.image().width, dpi),
+                core::totwips(drawing.image().height, dpi)};
     }
     void clear() { drawing.clear(background); }
     void fill(float left, float top, float width, float height, cloud::Colour colour) {
@@ -56,10 +55,10 @@ TEST_P(FillAtDpi, CoversExactlyTheRectangleAtEverySmallSize) {
     const int dpi = GetParam();
     const int width = 40, height = 20;
     Area area(width, height, dpi, 43);
-    const Rgb32 under = shell::torgb32(cloud::pack(1, 2, 3));
-    const Rgb32 mark = shell::torgb32(cloud::pack(200, 10, 90));
+    const Rgb32 under = core::torgb32(cloud::pack(1, 2, 3));
+    const Rgb32 mark = core::torgb32(cloud::pack(200, 10, 90));
     // Twips that land on the pixel grid, so that the rectangle is [x0, x0 + w) exactly.
-    const auto twips = [dpi](int pixels) { return shell::totwips(pixels, dpi); };
+    const auto twips = [dpi](int pixels) { return core::totwips(pixels, dpi); };
     for (int w = 1; w <= 17; ++w) {
         for (int h = 1; h <= 9; ++h) {
             for (const auto& [x0, y0] : {std::pair{0, 0}, {5, 7}, {width - w, height - h}}) {
@@ -84,7 +83,7 @@ TEST_P(FillAtDpi, TakesEveryPixelARectangleOffTheGridTouches) {
     area.clear();
     // From 20 to 50 twips across and 15 to 30 down: partly covered pixels count.
     area.drawing.fill(20, 15, 30, 15, cloud::pack(255, 0, 0));
-    const double scale = shell::pixelspertwip(dpi);
+    const double scale = core::pixelspertwip(dpi);
     const int x0 = static_cast<int>(20 * scale), x1 = static_cast<int>(std::ceil(50 * scale));
     const int y0 = static_cast<int>(15 * scale), y1 = static_cast<int>(std::ceil(30 * scale));
     for (int y = 0; y < 30; ++y)
@@ -112,7 +111,7 @@ TEST_P(NoGap, ARunLeavesNoPixelOfTheBackground) {
     const auto [width, height, dpi] = GetParam();
     Area area(width, height, dpi);
     auto state = std::make_unique<cloud::Cloud>();
-    shell::Random random;
+    core::Random random;
     random.reseed(20261212);
 
     cloud::generate(*state, area, random);
@@ -122,7 +121,7 @@ TEST_P(NoGap, ARunLeavesNoPixelOfTheBackground) {
     for (int x = 1; x <= cloud::cells; ++x)
         for (int y = 1; y <= cloud::cells; ++y)
             colours.insert(
-                shell::torgb32(cloud::mix(state->highcolour, state->lowcolour, state->grid[x][y])));
+                core::torgb32(cloud::mix(state->highcolour, state->lowcolour, state->grid[x][y])));
     ASSERT_EQ(colours.count(Area::background), 0u);
 
     int gaps = 0;
@@ -131,8 +130,8 @@ TEST_P(NoGap, ARunLeavesNoPixelOfTheBackground) {
     EXPECT_EQ(gaps, 0);
     // Below 257 pixels a corner pixel is shared with the next cell, painted later.
     if (width >= cloud::cells && height >= cloud::cells) {
-        EXPECT_EQ(area.at(0, 0), shell::torgb32(cloud::mix(state->highcolour, state->lowcolour,
-                                                           state->grid[1][1])));
+        EXPECT_EQ(area.at(0, 0), core::torgb32(cloud::mix(state->highcolour, state->lowcolour,
+                                                          state->grid[1][1])));
     }
 }
 
@@ -155,7 +154,7 @@ TEST(Drawing, KeepsTrackOfWhatWasPaintedSinceItWasLastShown) {
     EXPECT_TRUE(area.drawing.takedirty().empty());
     area.drawing.fill(150, 300, 15, 15, 0);  // pixel (10, 20)
     area.drawing.fill(600, 75, 30, 30, 0);   // pixels (40..41, 5..6)
-    const shell::PixelRect dirty = area.drawing.takedirty();
+    const core::PixelRect dirty = area.drawing.takedirty();
     EXPECT_EQ(std::vector<int>({dirty.x0, dirty.y0, dirty.x1, dirty.y1}),
               std::vector<int>({10, 5, 42, 21}));
     area.drawing.fill(3000, 3000, 15, 15, 0);  // outside the image: nothing painted
@@ -165,14 +164,14 @@ TEST(Drawing, KeepsTrackOfWhatWasPaintedSinceItWasLastShown) {
 TEST(Drawing, AnAreaThatChangesSizeKeepsWhatTheyShare) {
     std::vector<Rgb32> before(4 * 3), after(2 * 5, 7);
     for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<Rgb32>(i);
-    shell::carryover({before.data(), 4, 4, 3}, {after.data(), 2, 2, 5});
+    core::carryover({before.data(), 4, 4, 3}, {after.data(), 2, 2, 5});
     EXPECT_EQ(after, std::vector<Rgb32>({0, 1, 4, 5, 8, 9, 7, 7, 7, 7}));
 }
 
 TEST(Drawing, ANewBackgroundShowsWhereNoPictureIsAndAPictureStays) {
     std::vector<Rgb32> small(4 * 3), large(6 * 5);
-    shell::Drawing drawing;
-    drawing.attach({small.data(), 4, 4, 3}, shell::pixelspertwip(96));
+    core::Drawing drawing;
+    drawing.attach({small.data(), 4, 4, 3}, core::pixelspertwip(96));
     drawing.paintbackground(1);
     EXPECT_EQ(small, std::vector<Rgb32>(12, 1)) << "an area never painted";
 
@@ -182,45 +181,14 @@ TEST(Drawing, ANewBackgroundShowsWhereNoPictureIsAndAPictureStays) {
     EXPECT_EQ(small[0], 0xFF000009u);
     EXPECT_EQ(small[11], 2u) << "the picture's own background was painted over";
 
-    shell::carryover({small.data(), 4, 4, 3}, {large.data(), 6, 6, 5});  // the area grows
-    drawing.attach({large.data(), 6, 6, 5}, shell::pixelspertwip(96));
+    core::carryover({small.data(), 4, 4, 3}, {large.data(), 6, 6, 5});  // the area grows
+    drawing.attach({large.data(), 6, 6, 5}, core::pixelspertwip(96));
     drawing.paintbackground(4);
     EXPECT_EQ(large[0], 0xFF000009u);
     EXPECT_EQ(large[2 * 6 + 3], 2u);
     EXPECT_EQ(large[2 * 6 + 4], 4u) << "right of the picture";
     EXPECT_EQ(large[3 * 6 + 0], 4u) << "below the picture";
     EXPECT_EQ(large[4 * 6 + 5], 4u);
-}
-
-// While a run paints, the picture is due on the screen once a display frame has passed,
-// and not again before the next one. The core looks at the clock only every few hundred
-// fills, so these paint long enough for it to look.
-int paintcounting(Area& area, int fills) {
-    int due = 0;
-    for (int i = 0; i < fills; ++i)
-        if (area.drawing.fill(0, 0, 15, 15, 0)) due += 1, area.drawing.takedirty();
-    return due;
-}
-
-TEST(Presents, DueOnceAFrameHasPassed) {
-    using namespace std::chrono_literals;
-    Area area(10, 10, 96);
-    area.clear();
-    EXPECT_EQ(paintcounting(area, 2000), 0) << "due before a frame passed";
-    std::this_thread::sleep_for(20ms);
-    EXPECT_GE(paintcounting(area, 1000), 1) << "never due after a frame";
-}
-
-TEST(Presents, NeverMoreThanOncePerFrame) {
-    using namespace std::chrono_literals;
-    Area area(10, 10, 96);
-    const auto start = std::chrono::steady_clock::now();
-    area.clear();
-    int due = 0;
-    while (std::chrono::steady_clock::now() - start < 100ms) due += paintcounting(area, 64);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(due, 1);
-    EXPECT_LE(due, elapsed / shell::frame + 1);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/fit.h"
-#include "shell/twips.h"
+#include "shell/core/fit.h"
+#include "shell/core/twips.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ class FittedMap : public testing::TestWithParam<Fitting> {};
 
 TEST_P(FittedMap, KeepsTheSameMarginOnEverySideAndNeverGoesNegative) {
     const Fitting f = GetParam();
-    const cloud::Extent map = shell::fittedmap(f.client, 120, 120);
+    const cloud::Extent map = core::fittedmap(f.client, 120, 120);
     EXPECT_EQ(map.width, f.map.width);
     EXPECT_EQ(map.height, f.map.height);
 }
@@ -48,12 +48,12 @@ class Twips : public testing::TestWithParam<Scaling> {};
 
 TEST_P(Twips, BecomeTheNearestWholePixelsAtTheScreensResolution) {
     const Scaling s = GetParam();
-    EXPECT_EQ(shell::topixels(shell::clientwidth, s.dpi), s.client[0]);
-    EXPECT_EQ(shell::topixels(shell::clientheight, s.dpi), s.client[1]);
-    EXPECT_EQ(shell::topixels(shell::mapmargin, s.dpi), s.margin);
-    EXPECT_EQ(shell::totwips(1, s.dpi), s.twipsperpixel);
-    EXPECT_EQ(shell::totwips(s.margin, s.dpi), shell::mapmargin) << "the margin is whole pixels";
-    EXPECT_EQ(shell::topixels(-30, s.dpi), 0);
+    EXPECT_EQ(core::topixels(core::clientwidth, s.dpi), s.client[0]);
+    EXPECT_EQ(core::topixels(core::clientheight, s.dpi), s.client[1]);
+    EXPECT_EQ(core::topixels(core::mapmargin, s.dpi), s.margin);
+    EXPECT_EQ(core::totwips(1, s.dpi), s.twipsperpixel);
+    EXPECT_EQ(core::totwips(s.margin, s.dpi), core::mapmargin) << "the margin is whole pixels";
+    EXPECT_EQ(core::topixels(-30, s.dpi), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Twips,

@@ -73,8 +73,8 @@ int main(int argc, char* argv[]) {
     shell::Form1 form;
     app.map = &form.map();
     report(QStringLiteral("colours %1 %2")
-               .arg(hex(shell::systemcolour(shell::SystemColour::buttonface)),
-                    hex(shell::systemcolour(shell::SystemColour::windowbackground))));
+               .arg(hex(shell::systemcolour(core::SystemColour::buttonface)),
+                    hex(shell::systemcolour(core::SystemColour::windowbackground))));
 
     int runs = 0;
     QObject::connect(&form, &shell::Form1::generated, [&form, &runs] {

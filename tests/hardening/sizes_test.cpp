@@ -13,6 +13,7 @@
 
 #include "cloud/cloud.h"
 #include "shell/qt/form1.h"
+#include "tests/support/drivenclock.h"
 
 namespace {
 
@@ -67,6 +68,9 @@ QRgb rgbof(cloud::Colour colour) {
 
 TEST(Sizes, RandomClientSizesWithRunsBetween) {
     shell::Form1 form;
+    // Paced by a clock that never waits: the runs are those of the window, at full speed.
+    testing_support::DrivenClock clock;
+    form.program().useclock(clock);
     form.show();
     int generated = 0;
     QObject::connect(&form, &shell::Form1::generated, [&generated] { ++generated; });

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "shell/qt/form1.h"
+#include "tests/support/drivenclock.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ constexpr bool measurable = true;
 
 TEST(Soak, TwoThousandRunsKeepResidentMemoryFlat) {
     shell::Form1 form;
+    // Paced by a clock that never waits: the runs are those of the window, at full speed.
+    testing_support::DrivenClock clock;
+    form.program().useclock(clock);
     form.show();
     QApplication::processEvents();
     int generated = 0;

@@ -39,16 +39,16 @@ struct Window {
         SendMessageW(map(), down, 0, MAKELPARAM(at.x, at.y));
         SendMessageW(map(), up, 0, MAKELPARAM(at.x, at.y));
     }
-    shell::Rgb32 pixel(int x, int y) {
-        const shell::PixelBuffer& image = form.map().image();
+    core::Rgb32 pixel(int x, int y) {
+        const core::PixelBuffer& image = form.map().image();
         return image.pixels[y * image.stride + x] & 0xFFFFFFu;
     }
 };
 
-shell::Rgb32 sysrgb(int index) {
+core::Rgb32 sysrgb(int index) {
     const COLORREF colour = GetSysColor(index);
-    return static_cast<shell::Rgb32>(GetRValue(colour)) << 16 |
-           static_cast<shell::Rgb32>(GetGValue(colour)) << 8 | GetBValue(colour);
+    return static_cast<core::Rgb32>(GetRValue(colour)) << 16 |
+           static_cast<core::Rgb32>(GetGValue(colour)) << 8 | GetBValue(colour);
 }
 
 void pumpmessages() {
@@ -81,9 +81,9 @@ TEST(Win32Form1, OpensWithItsCaptionAndTheMapFittedBeforeItShows) {
 }
 
 TEST(Win32Form1, TakesItsColoursFromTheSystemScheme) {
-    EXPECT_EQ(shell::systemcolour(shell::SystemColour::buttonface) & 0xFFFFFFu, sysrgb(15));
-    EXPECT_EQ(shell::systemcolour(shell::SystemColour::windowbackground) & 0xFFFFFFu, sysrgb(5));
-    EXPECT_EQ(shell::systemcolour(shell::SystemColour::windowtext) & 0xFFFFFFu, sysrgb(8));
+    EXPECT_EQ(shell::systemcolour(core::SystemColour::buttonface) & 0xFFFFFFu, sysrgb(15));
+    EXPECT_EQ(shell::systemcolour(core::SystemColour::windowbackground) & 0xFFFFFFu, sysrgb(5));
+    EXPECT_EQ(shell::systemcolour(core::SystemColour::windowtext) & 0xFFFFFFu, sysrgb(8));
 
     Window window;
     EXPECT_EQ(GetClassLongPtrW(window.form.window(), GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1)
@@ -125,7 +125,7 @@ TEST(Win32Form1, ALeftClickOnTheMapPaintsAWholePicture) {
     ASSERT_EQ(window.form.runs(), 1);
     const cloud::Cloud& state = window.form.cloud();
     const auto colourof = [&](int x, int y) {
-        return shell::torgb32(cloud::mix(state.highcolour, state.lowcolour, state.grid[x][y])) &
+        return core::torgb32(cloud::mix(state.highcolour, state.lowcolour, state.grid[x][y])) &
                0xFFFFFFu;
     };
     EXPECT_EQ(window.pixel(0, 0), colourof(1, 1));
@@ -175,7 +175,7 @@ TEST(Win32Form1, AnEmptyMapFollowsTheSchemeAndAPictureStays) {
     EXPECT_EQ(window.pixel(5, 5), 0x0C2238u);
 
     window.click(WM_LBUTTONDOWN, WM_LBUTTONUP);
-    const shell::Rgb32 painted = window.pixel(5, 5);
+    const core::Rgb32 painted = window.pixel(5, 5);
     SetSysColors(1, &index, &original);
     SendMessageW(window.form.window(), WM_SYSCOLORCHANGE, 0, 0);
     EXPECT_EQ(window.pixel(5, 5), painted);

@@ -35,7 +35,7 @@ void report(const char* format, auto... values) {
     std::fflush(stderr);
 }
 
-unsigned hexpixel(shell::Rgb32 pixel) {
+unsigned hexpixel(core::Rgb32 pixel) {
     return pixel & 0xFFFFFFu;
 }
 
@@ -70,8 +70,8 @@ LRESULT CALLBACK listen(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-    report("colours #%06x #%06x", hexpixel(shell::systemcolour(shell::SystemColour::buttonface)),
-           hexpixel(shell::systemcolour(shell::SystemColour::windowbackground)));
+    report("colours #%06x #%06x", hexpixel(shell::systemcolour(core::SystemColour::buttonface)),
+           hexpixel(shell::systemcolour(core::SystemColour::windowbackground)));
     shell::Form1::registerclasses(instance);
     form.create(instance);
     if (form.window() == nullptr) return 1;

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-namespace shell {
+namespace core {
 
 namespace {
 
@@ -61,16 +61,15 @@ inline void Drawing::markdirty(int x0, int y0, int x1, int y1) {
 }
 
 // The per-cell path: a run comes here 66,051 times.
-bool Drawing::fill(float left, float top, float width, float height, cloud::Colour colour) {
+void Drawing::fill(float left, float top, float width, float height, cloud::Colour colour) {
     const int x0 = std::min(static_cast<int>(left * scale), buffer.width);
     const int y0 = std::min(static_cast<int>(top * scale), buffer.height);
     const int x1 = std::min(ceiling((static_cast<double>(left) + width) * scale), buffer.width);
     const int y1 = std::min(ceiling((static_cast<double>(top) + height) * scale), buffer.height);
-    if (x0 >= x1 || y0 >= y1) return false;
+    if (x0 >= x1 || y0 >= y1) return;
 
     paint(x0, y0, x1, y1, torgb32(colour));
     markdirty(x0, y0, x1, y1);
-    return ++fillssincecheck >= fillsperclockcheck && framedue();
 }
 
 void carryover(const PixelBuffer& from, const PixelBuffer& to) {
@@ -98,8 +97,6 @@ void Drawing::clear(Rgb32 colour) {
     paintall(buffer, colour);
     picturewidth = buffer.width, pictureheight = buffer.height;
     markdirty(0, 0, buffer.width, buffer.height);
-    fillssincecheck = 0;
-    lastpresent = std::chrono::steady_clock::now();
 }
 
 void Drawing::paintbackground(Rgb32 colour) {
@@ -108,16 +105,10 @@ void Drawing::paintbackground(Rgb32 colour) {
     markdirty(0, 0, buffer.width, buffer.height);
 }
 
-bool Drawing::framedue() {
-    fillssincecheck = 0;
-    return std::chrono::steady_clock::now() - lastpresent >= frame;
-}
-
 PixelRect Drawing::takedirty() {
-    lastpresent = std::chrono::steady_clock::now();
     const PixelRect painted = dirty;
     dirty = {};
     return painted;
 }
 
-}  // namespace shell
+}  // namespace core

@@ -4,7 +4,7 @@
 
 #include "cloud/cloud.h"
 
-namespace shell {
+namespace core {
 
 // The window's layout, in twips.
 inline constexpr float clientwidth = 5790;  // 386 x 367 pixels at 96 dpi
@@ -21,4 +21,4 @@ inline cloud::Extent fittedmap(cloud::Extent client, float left, float top) {
     return {std::max(client.width - 2 * left, 0.0f), std::max(client.height - 2 * top, 0.0f)};
 }
 
-}  // namespace shell
+}  // namespace core

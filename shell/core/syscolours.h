@@ -1,6 +1,6 @@
 #pragma once
 
-namespace shell {
+namespace core {
 
 // The system colours the program uses, by their classic indices: each window takes them
 // from its platform's colour scheme.
@@ -10,4 +10,4 @@ enum class SystemColour {
     buttonface = 15,       // the 3-D face colour of the main window
 };
 
-}  // namespace shell
+}  // namespace core

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace shell {
+namespace core {
 
 // Positions and sizes are in twips, 1/1440 inch. A window measures in pixels of some
 // number of dots per inch: 96 for Qt's device-independent pixels (15 twips each), the
@@ -27,4 +27,4 @@ inline constexpr double pixelspertwip(double dpi) {
     return dpi / twipsperinch;
 }
 
-}  // namespace shell
+}  // namespace core

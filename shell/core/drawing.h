@@ -1,12 +1,11 @@
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
 #include "cloud/colour.h"
 
-namespace shell {
+namespace core {
 
 // A pixel as both windows store it: 0xAARRGGBB in one 32-bit word, which is Qt's RGB32
 // and a 32-bit Windows DIB (blue first in memory). The top byte is opaque for Qt and
@@ -41,10 +40,8 @@ void paintall(const PixelBuffer& image, Rgb32 colour);
 void carryover(const PixelBuffer& from, const PixelBuffer& to);
 
 // What the drawing area does with pixels, on any platform: rectangles in twips become the
-// device pixels they touch, painted straight into the window's backing image; it keeps
-// track of what was painted since the picture last reached the screen, and says when a
-// display frame has passed so that the window shows it again. It knows no window: the
-// window owns the image, attaches it here, and presents when told.
+// device pixels they touch, painted straight into the map's backing image; it keeps track
+// of what was painted since the picture last reached the screen.
 class Drawing {
   public:
     // Paint into this image from now on, at this many device pixels per twip.
@@ -52,16 +49,14 @@ class Drawing {
     const PixelBuffer& image() const { return buffer; }
     double pixelspertwip() const { return scale; }
 
-    // The whole image in one colour; a run starts here, and so does its frame clock.
+    // The whole image in one colour; a run starts here.
     void clear(Rgb32 colour);
 
     // Fills every device pixel the rectangle touches, edge and inside alike, so that
     // neighbouring cells leave no gap; a shared edge pixel goes to the cell painted later.
-    // True when a frame has passed since the last present: show the picture now.
-    bool fill(float left, float top, float width, float height, cloud::Colour colour);
+    void fill(float left, float top, float width, float height, cloud::Colour colour);
 
-    // What was painted since the last present, forgotten as it is handed over; the next
-    // frame is counted from now.
+    // What was painted since the last present, forgotten as it is handed over.
     PixelRect takedirty();
 
     // The background in a new colour wherever no picture is (the desktop's colours have
@@ -71,7 +66,6 @@ class Drawing {
   private:
     void paint(int x0, int y0, int x1, int y1, Rgb32 rgb);
     void markdirty(int x0, int y0, int x1, int y1);
-    bool framedue();
 
     PixelBuffer buffer;
     double scale = 0;  // device pixels per twip
@@ -79,13 +73,6 @@ class Drawing {
     // The picture covers [0, picturewidth) x [0, pictureheight) of the image: all of it
     // once a run has cleared it, less where the image has grown since.
     int picturewidth = 0, pictureheight = 0;
-    unsigned fillssincecheck = 0;
-    std::chrono::steady_clock::time_point lastpresent{};
 };
 
-// At most one present per display frame while a run paints.
-inline constexpr auto frame = std::chrono::milliseconds(16);
-// Fills between looks at the clock: reading it on every fill would cost more than the fill.
-inline constexpr unsigned fillsperclockcheck = 512;
-
-}  // namespace shell
+}  // namespace core

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace shell {
+namespace core {
 
 // The program's one random source: SplitMix64, a 64-bit counter scrambled into
 // well-mixed bits, small and fast. Each draw keeps 24 bits, so 0 <= r < 1 exactly.
@@ -26,4 +26,4 @@ class Random {
     std::uint64_t state = 0;
 };
 
-}  // namespace shell
+}  // namespace core

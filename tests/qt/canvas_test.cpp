@@ -3,14 +3,15 @@
 #include <QApplication>
 
 #include <cmath>
-#include <memory>
 #include <set>
 
 #include "cloud/generate.h"
-#include "shell/qt/canvas.h"
-#include "shell/random.h"
+#include "shell/qt/form1.h"
+#include "tests/support/drivenclock.h"
 
 namespace {
+
+using shell::Form1;
 
 struct PixelSize {
     int width, height;
@@ -20,33 +21,44 @@ void PrintTo(const PixelSize& p, std::ostream* os) {
     *os << p.width << "x" << p.height;
 }
 
+// The window with its map at a size in pixels, runs paced by a clock the test drives.
+struct Window {
+    Form1 form;
+    testing_support::DrivenClock clock;
+
+    Window(int width, int height) {
+        form.program().useclock(clock);
+        form.resize(width + 16, height + 16);  // a margin of 8 pixels on every side
+        form.show();
+        QApplication::processEvents();
+    }
+    shell::Canvas& map() { return form.map(); }
+    core::Map& area() { return form.program().map(); }
+};
+
 // A whole run on the real drawing area at a size in pixels, at the device pixel ratio
 // the test process runs with (QT_SCALE_FACTOR): the cells must cover every pixel.
 class NoGap : public testing::TestWithParam<PixelSize> {};
 
 TEST_P(NoGap, ARunLeavesNoPixelOfTheBackground) {
     const auto [width, height] = GetParam();
-    shell::Canvas map(nullptr);
-    map.resize(width, height);
-    map.show();
-    auto state = std::make_unique<cloud::Cloud>();
-    shell::Random random;
-    random.reseed(20261212);
+    Window window(width, height);
+    ASSERT_EQ(window.map().size(), QSize(width, height));
+    window.form.random().reseed(20261212);
+    window.form.generate();
 
-    cloud::generate(*state, map, random);
-    map.present();
-
-    const QImage& image = map.image();
-    const qreal ratio = map.devicePixelRatioF();
+    const QImage image = window.map().image();
+    const qreal ratio = window.map().devicePixelRatioF();
     ASSERT_EQ(image.width(), std::ceil(width * ratio));
     ASSERT_EQ(image.height(), std::ceil(height * ratio));
 
     // The check means something only if no cell's own colour is the background's.
-    const QRgb background = map.background().rgb();
+    const cloud::Cloud& state = window.form.cloud();
+    const QRgb background = window.map().background().rgb();
     std::set<cloud::Colour> colours;
     for (int x = 1; x <= cloud::cells; ++x)
         for (int y = 1; y <= cloud::cells; ++y)
-            colours.insert(cloud::mix(state->highcolour, state->lowcolour, state->grid[x][y]));
+            colours.insert(cloud::mix(state.highcolour, state.lowcolour, state.grid[x][y]));
     for (cloud::Colour c : colours)
         ASSERT_NE(qRgb(cloud::red(c), cloud::green(c), cloud::blue(c)), background);
 
@@ -68,25 +80,23 @@ INSTANTIATE_TEST_SUITE_P(Sizes, NoGap,
                          });
 
 TEST(Canvas, ClearShowsTheBackgroundAndKeepsTheSize) {
-    shell::Canvas map(nullptr);
-    map.resize(100, 60);
-    map.fill(0, 0, 1500, 900, cloud::pack(1, 2, 3));
-    EXPECT_NE(map.image().pixelColor(5, 5), map.background());
-    map.clear();
-    EXPECT_EQ(map.image().pixelColor(5, 5), map.background());
-    EXPECT_EQ(map.extent().width, 1500);
-    EXPECT_EQ(map.extent().height, 900);
+    Window window(100, 60);
+    window.area().fill(0, 0, 1500, 900, cloud::pack(1, 2, 3));
+    EXPECT_NE(window.map().image().pixelColor(5, 5), window.map().background());
+    window.area().clear();
+    EXPECT_EQ(window.map().image().pixelColor(5, 5), window.map().background());
+    EXPECT_EQ(window.map().extent().width, 1500);
+    EXPECT_EQ(window.map().extent().height, 900);
 }
 
 TEST(Canvas, FillPaintsEveryPixelTheRectangleTouchesAndNoMore) {
-    shell::Canvas map(nullptr);
-    map.resize(20, 20);
-    map.clear();
-    const qreal ratio = map.devicePixelRatioF();
+    Window window(20, 20);
+    window.area().clear();
+    const qreal ratio = window.map().devicePixelRatioF();
     // Twips 20..50 across and 15..30 down: pixels 1.33..3.33 and 1..2 at ratio 1.
-    map.fill(20, 15, 30, 15, cloud::pack(255, 0, 0));
+    window.area().fill(20, 15, 30, 15, cloud::pack(255, 0, 0));
 
-    const QImage& image = map.image();
+    const QImage image = window.map().image();
     const int x0 = static_cast<int>(20 * ratio / 15),
               x1 = static_cast<int>(std::ceil(50 * ratio / 15));
     const int y0 = static_cast<int>(15 * ratio / 15),
@@ -94,26 +104,24 @@ TEST(Canvas, FillPaintsEveryPixelTheRectangleTouchesAndNoMore) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
-            EXPECT_EQ(image.pixel(x, y), inside ? qRgb(255, 0, 0) : map.background().rgb())
+            EXPECT_EQ(image.pixel(x, y), inside ? qRgb(255, 0, 0) : window.map().background().rgb())
                 << "pixel " << x << ", " << y;
         }
     }
 }
 
 TEST(Canvas, KeepsItsPictureWhenItGrowsAndNeverTakesANegativeSize) {
-    shell::Canvas map(nullptr);
-    map.resize(10, 10);
-    map.show();  // a hidden widget hears of its resizes only when shown
-    map.clear();
-    map.fill(0, 0, 150, 150, cloud::pack(0, 0, 255));
-    map.setsize(300, 450);
-    EXPECT_EQ(map.size(), QSize(20, 30));
-    EXPECT_EQ(map.image().pixel(0, 0), qRgb(0, 0, 255));
-    EXPECT_EQ(map.image().pixelColor(map.image().width() - 1, map.image().height() - 1),
-              map.background());
-    map.setsize(-15, -30);
-    EXPECT_EQ(map.size(), QSize(0, 0));
-    map.fill(0, 0, 15, 15, cloud::pack(1, 1, 1));  // nothing to paint on, and no harm
+    Window window(10, 10);
+    window.area().clear();
+    window.area().fill(0, 0, 150, 150, cloud::pack(0, 0, 255));
+    window.map().setsize(300, 450);
+    EXPECT_EQ(window.map().size(), QSize(20, 30));
+    EXPECT_EQ(window.map().image().pixel(0, 0), qRgb(0, 0, 255));
+    const QImage image = window.map().image();
+    EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), window.map().background());
+    window.map().setsize(-15, -30);
+    EXPECT_EQ(window.map().size(), QSize(0, 0));
+    window.area().fill(0, 0, 15, 15, cloud::pack(1, 1, 1));  // nothing to paint on, and no harm
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace shell {
+namespace core {
 
 void Random::reseedfromclock() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -10,4 +10,4 @@ void Random::reseedfromclock() {
         std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 }
 
-}  // namespace shell
+}  // namespace core

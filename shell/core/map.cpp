@@ -1,0 +1,74 @@
+#include "map.h"
+
+#include <algorithm>
+
+namespace core {
+
+void Map::clear() {
+    drawing.clear(backgroundcolour);
+    schedule = {window.animationsoff() ? Clock::duration::zero() : growth, cloud::paintingsperrun};
+    frame = frameat(window.refreshrate());
+    // Frames count from the start: the clear shows with the first cells.
+    start = lastpresent = clock->now();
+    presents = 0;
+    filled = allowed = 0;  // the first cell looks at the clock
+}
+
+void Map::keeppace() {
+    for (;;) {
+        const Clock::time_point now = clock->now();
+        if (now - lastpresent >= frame) present(now);
+        const int due = schedule.dueby(now - start);
+        if (filled < due) {
+            allowed = std::min(due, filled + fillsperclockcheck);
+            return;
+        }
+        // Ahead of the schedule: nothing to paint before the next frame at the earliest.
+        clock->sleepuntil(std::max(lastpresent + frame, start + schedule.dueat(filled)));
+    }
+}
+
+void Map::finish() {
+    Clock::time_point now = clock->now();
+    // A run that kept its schedule shows its last cells on the next frame; one that fell
+    // behind shows them at once.
+    const bool behind = now - start >= schedule.growing;
+    if (!behind && presents > 0 && now - lastpresent < frame) {
+        clock->sleepuntil(lastpresent + frame);
+        now = clock->now();
+    }
+    present(now);
+}
+
+void Map::present(Clock::time_point now) {
+    lastpresent = now;
+    ++presents;
+    const PixelRect painted = drawing.takedirty();
+    if (!painted.empty()) window.present(painted);
+}
+
+void Map::resize(cloud::Extent twips, int width, int height, double pixelspertwip) {
+    size = twips;
+    const PixelBuffer& old = drawing.image();
+    if (width <= 0 || height <= 0 || (width == old.width && height == old.height)) {
+        drawing.attach(old, pixelspertwip);
+        return;
+    }
+    std::vector<Rgb32> next(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const PixelBuffer image{next.data(), width, width, height};
+    paintall(image, backgroundcolour);
+    carryover(old, image);  // keep what was drawn
+    pixels = std::move(next);
+    drawing.attach(image, pixelspertwip);
+}
+
+void Map::refresh() {
+    present(clock->now());
+}
+
+void Map::setbackground(Rgb32 colour) {
+    backgroundcolour = colour;
+    drawing.paintbackground(colour);
+}
+
+}  // namespace core

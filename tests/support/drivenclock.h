@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+#include "shell/core/pacing.h"
+#include "shell/core/window.h"
+
+namespace testing_support {
+
+// A clock the test drives: time passes only by `perlook` at each reading, as if work took
+// that long between two looks, and by sleeping, which returns at once at the time asked.
+class DrivenClock : public core::Clock {
+  public:
+    time_point now() override { return at += perlook; }
+    void sleepuntil(time_point when) override {
+        ++sleeps;
+        if (when > at) at = when;
+    }
+
+    time_point at{};
+    duration perlook{};
+    int sleeps = 0;
+};
+
+// A window that records when the core presented, and says what the test sets.
+class RecordingWindow : public core::Window {
+  public:
+    explicit RecordingWindow(DrivenClock& clock) : clock(clock) {}
+    void present(const core::PixelRect& pixels) override {
+        presents.push_back(clock.at);
+        shown.push_back(pixels);
+    }
+    bool animationsoff() override { return reduced; }
+    double refreshrate() override { return hertz; }
+
+    DrivenClock& clock;
+    bool reduced = false;
+    double hertz = 60;
+    std::vector<core::Clock::time_point> presents;
+    std::vector<core::PixelRect> shown;
+};
+
+}  // namespace testing_support
