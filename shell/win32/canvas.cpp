@@ -2,7 +2,8 @@
 
 #include <windowsx.h>
 
-#include "shell/core/syscolours.h"
+#include <algorithm>
+
 #include "syscolours.h"
 
 namespace shell {
@@ -26,38 +27,23 @@ void Canvas::registerclass(HINSTANCE instance) {
 
 void Canvas::create(HWND parent, int id, int windowdpi, cloud::Extent at, cloud::Extent first) {
     dpi = windowdpi;
-    memory = CreateCompatibleDC(nullptr);
-    original = GetCurrentObject(memory, OBJ_BITMAP);
+    program.map().setbackground(systemcolour(core::SystemColour::windowbackground));
     CreateWindowExW(0, classname, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
-                    topixels(at.width, dpi), topixels(at.height, dpi), topixels(first.width, dpi),
-                    topixels(first.height, dpi), parent,
+                    core::topixels(at.width, dpi), core::topixels(at.height, dpi),
+                    core::topixels(first.width, dpi), core::topixels(first.height, dpi), parent,
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                     reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), this);
-    colourschanged();
     fitimage();
 }
 
-Canvas::~Canvas() {
-    if (memory == nullptr) return;
-    SelectObject(memory, original);
-    if (bitmap != nullptr) DeleteObject(bitmap);
-    DeleteDC(memory);
-}
-
-void Canvas::clear() {
-    drawing.clear(systemcolour(SystemColour::windowbackground));
-}
-
-void Canvas::present() {
-    const PixelRect dirty = drawing.takedirty();
-    if (dirty.empty()) return;
-    const RECT area{dirty.x0, dirty.y0, dirty.x1, dirty.y1};
+void Canvas::present(const core::PixelRect& pixels) {
+    const RECT area{pixels.x0, pixels.y0, pixels.x1, pixels.y1};
     InvalidateRect(hwnd, &area, FALSE);
     UpdateWindow(hwnd);  // sends WM_PAINT straight to the window procedure
 }
 
 void Canvas::setsize(float width, float height) {
-    SetWindowPos(hwnd, nullptr, 0, 0, topixels(width, dpi), topixels(height, dpi),
+    SetWindowPos(hwnd, nullptr, 0, 0, core::topixels(width, dpi), core::topixels(height, dpi),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -65,63 +51,49 @@ cloud::Extent Canvas::offset() const {
     RECT frame;
     GetWindowRect(hwnd, &frame);
     MapWindowPoints(HWND_DESKTOP, GetParent(hwnd), reinterpret_cast<POINT*>(&frame), 2);
-    return {totwips(frame.left, dpi), totwips(frame.top, dpi)};
+    return {core::totwips(frame.left, dpi), core::totwips(frame.top, dpi)};
 }
 
 void Canvas::setdpi(int newdpi, float left, float top) {
     dpi = newdpi;
-    size = {totwips(pixelwidth, dpi), totwips(pixelheight, dpi)};
-    SetWindowPos(hwnd, nullptr, topixels(left, dpi), topixels(top, dpi), 0, 0,
+    SetWindowPos(hwnd, nullptr, core::topixels(left, dpi), core::topixels(top, dpi), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    drawing.attach(drawing.image(), pixelspertwip(dpi));
+    fitimage();
 }
 
 void Canvas::colourschanged() {
-    SetBkColor(memory, GetSysColor(COLOR_WINDOW));
-    SetTextColor(memory, GetSysColor(COLOR_WINDOWTEXT));
-    drawing.paintbackground(systemcolour(SystemColour::windowbackground));
-    drawing.takedirty();
-    InvalidateRect(hwnd, nullptr, FALSE);
+    program.colourschanged(systemcolour(core::SystemColour::windowbackground));
 }
 
 void Canvas::fitimage() {
     RECT client;
     GetClientRect(hwnd, &client);
-    pixelwidth = client.right, pixelheight = client.bottom;
-    size = {totwips(pixelwidth, dpi), totwips(pixelheight, dpi)};
-    const PixelBuffer old = drawing.image();
-    if (pixelwidth == old.width && pixelheight == old.height) return;
-    // A minimised window has no client area: keep the picture for when it comes back.
-    if (pixelwidth == 0 || pixelheight == 0) return;
-
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = pixelwidth;
-    format.bmiHeader.biHeight = -pixelheight;  // top row first
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP next = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    PixelBuffer image;
-    if (next != nullptr) {
-        image = {static_cast<Rgb32*>(bits), pixelwidth, pixelwidth, pixelheight};
-        paintall(image, systemcolour(SystemColour::windowbackground));
-        carryover(old, image);  // keep what was drawn
-    }
-    SelectObject(memory, next != nullptr ? next : original);
-    if (bitmap != nullptr) DeleteObject(bitmap);
-    bitmap = next;
-    drawing.attach(image, pixelspertwip(dpi));
+    program.mapresized({core::totwips(client.right, dpi), core::totwips(client.bottom, dpi)},
+                       client.right, client.bottom, core::pixelspertwip(dpi));
 }
 
+// Copies the part of the image that needs painting. The rows handed over are described as
+// an image of their own, top row first, so that no source row is counted from the bottom.
 void Canvas::paint() {
     PAINTSTRUCT paint;
     HDC screen = BeginPaint(hwnd, &paint);
-    const RECT& area = paint.rcPaint;
-    GdiFlush();
-    BitBlt(screen, area.left, area.top, area.right - area.left, area.bottom - area.top, memory,
-           area.left, area.top, SRCCOPY);
+    const core::PixelBuffer& image = program.map().image();
+    const int x0 = std::max(0, static_cast<int>(paint.rcPaint.left));
+    const int y0 = std::max(0, static_cast<int>(paint.rcPaint.top));
+    const int x1 = std::min(image.width, static_cast<int>(paint.rcPaint.right));
+    const int y1 = std::min(image.height, static_cast<int>(paint.rcPaint.bottom));
+    if (image.pixels != nullptr && x0 < x1 && y0 < y1) {
+        BITMAPINFO rows{};
+        rows.bmiHeader.biSize = sizeof rows.bmiHeader;
+        rows.bmiHeader.biWidth = static_cast<LONG>(image.stride);
+        rows.bmiHeader.biHeight = -(y1 - y0);
+        rows.bmiHeader.biPlanes = 1;
+        rows.bmiHeader.biBitCount = 32;
+        rows.bmiHeader.biCompression = BI_RGB;
+        SetDIBitsToDevice(screen, x0, y0, static_cast<DWORD>(x1 - x0), static_cast<DWORD>(y1 - y0),
+                          x0, 0, 0, static_cast<UINT>(y1 - y0), image.pixels + y0 * image.stride,
+                          &rows, DIB_RGB_COLORS);
+    }
     EndPaint(hwnd, &paint);
 }
 

@@ -14,6 +14,10 @@ constexpr DWORD style = WS_OVERLAPPEDWINDOW;  // sizable, with the usual caption
 
 }  // namespace
 
+Form1::Form1() {
+    logic.useclock(timer);
+}
+
 void Form1::registerclasses(HINSTANCE instance) {
     WNDCLASSEXW type{};
     type.cbSize = sizeof type;
@@ -35,12 +39,13 @@ namespace {
 // than sizes divided by zero.
 int windowdpi(HWND window) {
     const UINT dpi = GetDpiForWindow(window);
-    return dpi != 0 ? static_cast<int>(dpi) : standarddpi;
+    return dpi != 0 ? static_cast<int>(dpi) : core::standarddpi;
 }
 
 // The window's outer size for the first client area, at a DPI.
 SIZE framesize(int dpi) {
-    RECT frame{0, 0, topixels(clientwidth, dpi), topixels(clientheight, dpi)};
+    RECT frame{0, 0, core::topixels(core::clientwidth, dpi),
+               core::topixels(core::clientheight, dpi)};
     AdjustWindowRectExForDpi(&frame, style, FALSE, 0, static_cast<UINT>(dpi));
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
@@ -51,7 +56,7 @@ void Form1::create(HINSTANCE instance) {
     // Sized for the primary monitor's DPI; placed on another, it is sized again for that
     // one before it shows. Later moves between monitors send WM_DPICHANGED.
     const UINT primarydpi = GetDpiForSystem();
-    const int systemdpi = primarydpi != 0 ? static_cast<int>(primarydpi) : standarddpi;
+    const int systemdpi = primarydpi != 0 ? static_cast<int>(primarydpi) : core::standarddpi;
     const SIZE size = framesize(systemdpi);
     CreateWindowExW(0, classname, L"Nebulae!", style, CW_USEDEFAULT, CW_USEDEFAULT, size.cx,
                     size.cy, nullptr, nullptr, instance, this);
@@ -63,24 +68,39 @@ void Form1::create(HINSTANCE instance) {
 }
 
 void Form1::fitmap() {
-    source.reseedfromclock();
     RECT client;
     GetClientRect(hwnd, &client);
-    const cloud::Extent offset = area.offset();
-    const cloud::Extent fitted = fittedmap(
-        {totwips(client.right, dpi), totwips(client.bottom, dpi)}, offset.width, offset.height);
+    const cloud::Extent fitted = logic.fitmap(
+        {core::totwips(client.right, dpi), core::totwips(client.bottom, dpi)}, area.offset());
     area.setsize(fitted.width, fitted.height);
 }
 
 void Form1::generate() {
-    cloud::generate(*state, area, source);
-    area.present();
-    ++finished;
+    logic.generate();
+}
+
+void Form1::present(const core::PixelRect& pixels) {
+    area.present(pixels);
+}
+
+// The desktop's "animate controls and elements inside windows" (Settings, Accessibility,
+// Visual effects, "Animation effects").
+bool Form1::animationsoff() {
+    BOOL animate = TRUE;
+    if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animate, 0)) return false;
+    return animate == FALSE;
+}
+
+double Form1::refreshrate() {
+    HDC screen = GetDC(hwnd);
+    const int hertz = screen != nullptr ? GetDeviceCaps(screen, VREFRESH) : 0;
+    if (screen != nullptr) ReleaseDC(hwnd, screen);
+    return hertz > 1 ? hertz : 0;  // 0 and 1 stand for the hardware's default
 }
 
 void Form1::dpichanged(int newdpi, const RECT& suggested) {
     dpi = newdpi;
-    area.setdpi(dpi, mapmargin, mapmargin);
+    area.setdpi(dpi, core::mapmargin, core::mapmargin);
     // Windows suggests the same client area in twips at the new DPI; its WM_SIZE fits map.
     SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -90,7 +110,8 @@ LRESULT Form1::respond(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_CREATE:
             dpi = windowdpi(hwnd);
-            area.create(hwnd, mapid, dpi, {mapmargin, mapmargin}, {mapwidth, mapheight});
+            area.create(hwnd, mapid, dpi, {core::mapmargin, core::mapmargin},
+                        {core::mapwidth, core::mapheight});
             fitmap();  // the first fit, before the window shows
             return 0;
         case WM_SIZE:
@@ -113,11 +134,25 @@ LRESULT Form1::respond(UINT message, WPARAM wparam, LPARAM lparam) {
             if (HIWORD(wparam) != 0)
                 dpichanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
             return 0;
+        case WM_CLOSE:
+            handlequeuedclicks();
+            DestroyWindow(hwnd);
+            return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
     }
     return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+// Windows serves a posted close request before the mouse input that waits in the queue,
+// so clicks that came before it would be lost: their runs come first, then the close.
+void Form1::handlequeuedclicks() {
+    MSG queued;
+    while (PeekMessageW(&queued, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+        TranslateMessage(&queued);
+        DispatchMessageW(&queued);
+    }
 }
 
 int messageloop() {

@@ -2,28 +2,31 @@
 
 #include <windows.h>
 
-#include <memory>
-
 #include "canvas.h"
 #include "cloud/cloud.h"
 #include "procedure.h"
+#include "shell/core/program.h"
 #include "shell/core/random.h"
+#include "shell/core/window.h"
+#include "timerclock.h"
 
 namespace shell {
 
-// The program's one window: owns the drawing area, the picture's state and the random
-// source. Every resize fits the drawing area to the client area and reseeds; every click
-// on the drawing area paints a new picture. Sizes follow the window's own DPI.
-class Form1 {
+// The program's one window "Nebulae!": it turns Windows' messages into the core's calls.
+// Every resize fits the drawing area to the client area and reseeds; every click on the
+// drawing area paints a new picture. Sizes follow the window's own DPI.
+class Form1 : public core::Window {
   public:
+    Form1();
     static void registerclasses(HINSTANCE instance);
     void create(HINSTANCE instance);  // the window, not yet shown
 
     HWND window() const { return hwnd; }
     Canvas& map() { return area; }
-    const cloud::Cloud& cloud() const { return *state; }
-    Random& random() { return source; }
-    int runs() const { return finished; }  // pictures painted since the window opened
+    core::Program& program() { return logic; }
+    const cloud::Cloud& cloud() const { return logic.cloud(); }
+    core::Random& random() { return logic.random(); }
+    int runs() const { return logic.runs(); }  // pictures painted since the window opened
 
     void fitmap();
     void generate();
@@ -33,13 +36,18 @@ class Form1 {
     friend LRESULT CALLBACK procedure(HWND, UINT, WPARAM, LPARAM);
     LRESULT respond(UINT message, WPARAM wparam, LPARAM lparam);
     void dpichanged(int newdpi, const RECT& suggested);
+    void handlequeuedclicks();
+
+    // What the core asks of the window.
+    void present(const core::PixelRect& pixels) override;
+    bool animationsoff() override;
+    double refreshrate() override;
 
     HWND hwnd = nullptr;
-    int dpi = standarddpi;
-    Canvas area;
-    std::unique_ptr<cloud::Cloud> state = std::make_unique<cloud::Cloud>();
-    Random source;
-    int finished = 0;
+    int dpi = core::standarddpi;
+    TimerClock timer;
+    core::Program logic{*this};
+    Canvas area{logic};
 };
 
 // Delivers the thread's messages until the window has closed; the program's exit status.

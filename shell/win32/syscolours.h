@@ -6,6 +6,6 @@
 namespace shell {
 
 // The colour the system's scheme gives an index now (GetSysColor), as a pixel.
-Rgb32 systemcolour(SystemColour index);
+core::Rgb32 systemcolour(core::SystemColour index);
 
 }  // namespace shell

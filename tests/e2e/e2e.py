@@ -283,7 +283,7 @@ def test_painting(args):
             left, top = program.geometry()[:2]
             row = (left + MARGIN, top + screen[1] // 2, screen[0] - 2 * MARGIN, 1)
             program.settle(*row)  # the first picture is all on the screen
-            watcher = subprocess.Popen([x.xwindow, "watch", *map(str, row), "1500"],
+            watcher = subprocess.Popen([x.xwindow, "watch", *map(str, row), "4000"],
                                        env=x.env(), stdout=subprocess.PIPE, text=True)
             time.sleep(0.3)
             x.run(x.xwindow, "clicks", *centre, 1, 0)
@@ -308,6 +308,139 @@ def test_painting(args):
             f"showed the picture half painted")
 
 
+def watch_growth(args, x, program, mapsize, background, watching=2.5):
+    """Clicks the map while screen grabs watch its quarters; the probe's begin, run and end
+    lines, the frames (start, done, [painted cells of each quarter]) and the cells inside each
+    quarter."""
+    left, top = program.geometry()[:2]
+    region = (left + MARGIN, top + MARGIN, *mapsize)
+    watcher = subprocess.Popen([x.xwindow, "quarters", *map(str, region), str(int(watching * 1000)),
+                                "%02x%02x%02x" % background],
+                               env=x.env(), stdout=subprocess.PIPE, text=True)
+    time.sleep(0.3)  # the old picture, long enough before the click
+    clicked = x.timedclick(left + MARGIN + mapsize[0] // 2, top + MARGIN + mapsize[1] // 2)
+    # Weston draws the pointer into the picture: only grabs made once its next frame has
+    # shown the pointer gone count.
+    away = int(time.monotonic() * 1e6) + (100000 if args.wayland else 0)
+    lines = [program.next(timeout=60) for _ in range(3)]
+    check([words[0] for words in lines] == ["begin", "run", "end"], f"no run: {lines}")
+    out, _ = watcher.communicate(timeout=60)
+    check(watcher.returncode == 0, "watching the screen failed")
+    rows = [line.split() for line in out.splitlines()]
+    cells = int(rows[0][1])
+    frames = [(int(start), int(done), [int(n) for n in painted])
+              for _, start, done, *painted in rows[1:] if int(start) > away]
+    return clicked, lines, frames, cells
+
+
+QUARTERS = ("upper left", "lower left", "upper right", "lower right")
+
+
+def growing(frames, cells):
+    """The quarter in progress in each grab that shows the picture half painted, checking
+    that the quarters before it are whole and those after it untouched."""
+    seen = []
+    for start, done, painted in frames:
+        if sum(painted) in (0, 4 * cells):
+            continue  # no picture yet, or a whole one
+        current = next(i for i, n in enumerate(painted) if n < cells)
+        check(all(n == 0 for n in painted[current + 1 :]),
+              f"a grab shows the {QUARTERS[current]} quarter unfinished and a later one begun: "
+              f"{painted} of {cells} cells each")
+        seen.append(current)
+    return seen
+
+
+def test_growth(args):
+    """The picture grows on the screen over about half a second, one quarter after another
+    in the order of the subdivision, at the default size and at 1920 x 1080."""
+    said = [growth(args, None), growth(args, (1920, 1080))]
+    return "; ".join(said)
+
+
+def growth(args, mapsize):
+    screen = (1024, 768)
+    if mapsize and args.wayland:  # the window maximised, as weston lets a user size it
+        screen = (mapsize[0] + 2 * MARGIN + 6, mapsize[1] + 2 * MARGIN + 33)
+    elif mapsize:
+        screen = (mapsize[0] + 2 * MARGIN + 64, mapsize[1] + 2 * MARGIN + 64)
+    with session(args, *screen) as x:
+        program = Program(x, args.probe)
+        try:
+            background = hexcolour(program.line("colours")[1])
+            program.line("map")
+            if mapsize and args.wayland:
+                x.maximise(program)
+                program.line("map")
+            elif mapsize:
+                program.resize(mapsize[0] + 2 * MARGIN, mapsize[1] + 2 * MARGIN)
+                program.move(0, 0)
+                program.line("map")
+            left, top, width, height = program.geometry()
+            mapsize = (width - 2 * MARGIN, height - 2 * MARGIN)
+            clicked, lines, frames, cells = watch_growth(args, x, program, mapsize, background)
+            begin = program.hosttime(int(lines[0][1]))
+            end = program.hosttime(int(lines[2][1]))
+            image = program.settle(left, top, width, height)
+            low, high, diagonal = lines[1][2:5]
+            check_cloud(image, MARGIN, MARGIN, *mapsize, background,
+                        (hexcolour(low), hexcolour(high), diagonal))
+        finally:
+            program.stop()
+    check(frames, "no grab after the click")
+    order = growing(frames, cells)
+    check(len(order) >= 3, f"only {len(order)} grabs showed the picture half painted")
+    check(order == sorted(order), f"the quarters grew in the order {order}")
+    check(len(set(order)) >= 3, f"grabs saw only the quarters {sorted(set(order))} in progress")
+    landed = next((start for start, done, painted in frames
+                   if start > clicked and sum(painted) == 4 * cells), None)
+    check(landed is not None, "no grab showed the whole picture")
+    after = (landed - clicked) / 1e6
+    check(0.2 <= after <= 2, f"the whole picture was on the screen {after:.2f} s after the click")
+    return (f"{mapsize[0]} x {mapsize[1]}: {len(order)} grabs half painted, quarters "
+            f"{' then '.join(QUARTERS[q] for q in sorted(set(order)))}; whole {after:.2f} s "
+            f"after the click, run {(end - begin) / 1e6:.2f} s")
+
+
+def test_reduced(args):
+    """With the desktop's animations off (GNOME's enable-animations false), a click's
+    picture lands at once; turned back on, the next click grows again."""
+    with session(args, 1024, 768) as x:
+        config = os.path.join(x.home.name, "config")
+        keyfile = os.path.join(config, "glib-2.0", "settings", "keyfile")
+        os.makedirs(os.path.dirname(keyfile))
+
+        def animations(on):
+            with open(keyfile + ".new", "w") as f:
+                f.write(f"[org/gnome/desktop/interface]\nenable-animations={str(on).lower()}\n")
+            os.replace(keyfile + ".new", keyfile)
+
+        animations(False)
+        program = Program(x, args.probe, env={"GSETTINGS_BACKEND": "keyfile",
+                                             "XDG_CONFIG_HOME": config})
+        try:
+            background = hexcolour(program.line("colours")[1])
+            program.line("map")
+            left, top, width, height = program.geometry()
+            mapsize = (width - 2 * MARGIN, height - 2 * MARGIN)
+            runs = []
+            for on in (False, True):
+                animations(on)
+                time.sleep(0.5)  # the program hears of the file's change between clicks
+                clicked, lines, frames, cells = watch_growth(args, x, program, mapsize, background)
+                took = (int(lines[2][1]) - int(lines[0][1])) / 1e6
+                runs.append((took, len(growing(frames, cells))))
+        finally:
+            program.stop()
+    (offtook, offhalf), (ontook, onhalf) = runs
+    check(offtook < 0.25 and offhalf <= 1,
+          f"with animations off a run took {offtook:.3f} s, {offhalf} grabs half painted")
+    check(ontook >= 0.4 and onhalf >= 3,
+          f"with animations back on a run took {ontook:.3f} s, {onhalf} grabs half painted")
+    return (f"animations off: a run of {offtook * 1000:.0f} ms, {offhalf} grabs half painted; "
+            f"back on: {ontook:.2f} s, {onhalf} grabs half painted")
+
+
 def ends(program, asked, what, seen=lambda: ""):
     """The seconds from asked until the program ended with status 0, within a minute of
     what asked it to; seen tells more when it did not."""
@@ -325,15 +458,20 @@ def test_close(args):
     if args.wayland:
         return close_wayland(args)
     with Xserver(args.xwindow, *BIG) as x:
-        program = Program(x, args.nebulae)
+        program = Program(x, args.probe)
         try:
             program.resize(*BIG)
             x.run(x.xwindow, "clicks", BIG[0] // 2, BIG[1] // 2, 5, 1)
             x.run(x.xwindow, "close", program.window)
             took = ends(program, time.monotonic(), "the close request")
+            program.drain(quiet=0.2)
+            runs = [line for line in program.seen if line.startswith("run ")]
+            check(len(runs) == 5, f"{len(runs)} runs before the program ended, for 5 clicks "
+                                  "queued before the close request")
         finally:
             program.stop()
-    return f"ended with status 0, {took:.2f} s after the close request behind 5 clicks"
+    return (f"ended with status 0, {took:.2f} s after the close request behind 5 clicks, "
+            f"each painted first")
 
 
 def test_nodisplay(args):

@@ -123,6 +123,10 @@ class Xserver:
     def xdotool(self, *arguments):
         return self.run("xdotool", *map(str, arguments))
 
+    def timedclick(self, x, y):
+        """One left click through XTEST, and when the server took it (monotonic microseconds)."""
+        return int(self.run(self.xwindow, "clicks", x, y, 1, 0).split()[1])
+
     def click(self, x, y):
         self.xdotool("mousemove", x, y, "click", 1)
 
@@ -281,6 +285,28 @@ focus-animation=none
         self.xdotool("mousemove", width + 32, 1, "sleep", 0.1, "mousemove", x, y, "sleep", 0.1,
                      "click", 1, "sleep", 0.1, "mousemove", *corner)
 
+    def timedclick(self, x, y):
+        width, height = self.output
+        corner = (width - 1 if x < width // 2 else 0, height - 1 if y < height // 2 else 0)
+        self.xdotool("mousemove", width + 32, 1, "sleep", 0.1, "mousemove", x, y, "sleep", 0.1)
+        clicked = super().timedclick(x, y)
+        self.xdotool("mousemove", *corner)
+        return clicked
+
+    def maximise(self, program):
+        """Maximises the program's window with the button left of the close button in its
+        title bar; the client area then fills weston's screen less the title bar (33
+        pixels) and a frame of 3 pixels left and right. Finds the window again."""
+        close = self.closebutton(program.window)
+        self.click(close[0] - 23, close[1])
+        small = program.window
+
+        def maximised():
+            found = self.findwindow(program)
+            return found if found and found[2] > small[2] else None
+
+        program.window = wait_until(maximised, 10, "the window maximised")
+
     def closebutton(self, window):
         """The middle of the close button in the title bar Qt draws above a client area:
         the dark cross in the title bar's last 28 pixels."""
@@ -316,10 +342,11 @@ class Program:
     started = []  # every program of this test, to show what they said when it fails
     launcher = []
 
-    def __init__(self, xserver, binary):
+    def __init__(self, xserver, binary, env=None):
         Program.started.append(self)
         self.x = xserver
-        self.process = subprocess.Popen([*Program.launcher, binary], env=xserver.clientenv(),
+        self.process = subprocess.Popen([*Program.launcher, binary],
+                                        env={**xserver.clientenv(), **(env or {})},
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.PIPE, text=True)
         self.lines = queue.Queue()

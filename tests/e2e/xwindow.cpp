@@ -12,6 +12,12 @@
 //                             grabs that rectangle again and again for so long, printing
 //                             "frame START END HASH" for each grab: when it was asked for and
 //                             when it came (monotonic microseconds) and an FNV-1a hash of it
+//   xwindow quarters X Y W H MILLISECONDS RRGGBB
+//                             watches a map of W x H pixels at (X, Y) as watch does, printing
+//                             "frame START END UL LL UR LR" for each grab: how many cells inside
+//                             each quarter of the 257 x 257 grid (upper left, lower left, upper
+//                             right, lower right: the order a run fills them) no longer show the
+//                             background RRGGBB, of "cells N" inside each, printed first
 // WINDOW is a window id in decimal or 0x-hex, as xdotool prints it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -133,6 +139,56 @@ int watch(Display* display, int x, int y, int width, int height, int millisecond
     return std::fflush(stdout) == 0 ? 0 : fail("cannot write the frames");
 }
 
+// The cells well inside each quarter: clear of the midlines, which a run paints early, and
+// of the neighbours' edge pixels.
+constexpr int quarterfirst[2] = {3, 131};
+constexpr int quartercells = 125;  // across and down
+
+int quarters(Display* display, int x, int y, int width, int height, int milliseconds,
+             unsigned long background) {
+    if (width <= 0 || height <= 0) return fail("quarters needs a positive width and height");
+    struct Frame {
+        long long start, end;
+        int painted[4];
+    };
+    std::vector<Frame> frames;  // printed at the end, as watch does
+    const long long until = microseconds() + 1000LL * milliseconds;
+    while (microseconds() < until) {
+        Frame frame{microseconds(), 0, {}};
+        XImage* image =
+            XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        frame.end = microseconds();
+        if (image == nullptr) return fail("XGetImage failed");
+        const int rshift = shiftof(image->red_mask), gshift = shiftof(image->green_mask),
+                  bshift = shiftof(image->blue_mask);
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const int left = quarterfirst[quarter / 2], top = quarterfirst[quarter % 2];
+            for (int cellx = left; cellx < left + quartercells; ++cellx) {
+                for (int celly = top; celly < top + quartercells; ++celly) {
+                    // The pixel at the cell's centre.
+                    const int col = static_cast<int>((cellx - 0.5) * width / 257);
+                    const int row = static_cast<int>((celly - 0.5) * height / 257);
+                    const unsigned long pixel = XGetPixel(image, col, row);
+                    const unsigned long rgb = ((pixel & image->red_mask) >> rshift) << 16 |
+                                              ((pixel & image->green_mask) >> gshift) << 8 |
+                                              ((pixel & image->blue_mask) >> bshift);
+                    frame.painted[quarter] += rgb != background;
+                }
+            }
+        }
+        XDestroyImage(image);
+        frames.push_back(frame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // leave the server to paint
+    }
+    std::printf("cells %d\n", quartercells * quartercells);
+    for (const Frame& frame : frames) {
+        std::printf("frame %lld %lld %d %d %d %d\n", frame.start, frame.end, frame.painted[0],
+                    frame.painted[1], frame.painted[2], frame.painted[3]);
+    }
+    return std::fflush(stdout) == 0 ? 0 : fail("cannot write the frames");
+}
+
 int clicks(Display* display, int x, int y, int count, int gap) {
     XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
     for (int i = 0; i < count; ++i) {
@@ -166,6 +222,10 @@ int main(int argc, char* argv[]) {
     } else if (command == "clicks" && argc == 6) {
         status = clicks(display, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
                         std::atoi(argv[5]));
+    } else if (command == "quarters" && argc == 8) {
+        status =
+            quarters(display, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                     std::atoi(argv[5]), std::atoi(argv[6]), std::strtoul(argv[7], nullptr, 16));
     } else if (command == "watch" && argc == 7) {
         status = watch(display, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
                        std::atoi(argv[5]), std::atoi(argv[6]));

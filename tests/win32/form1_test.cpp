@@ -8,6 +8,7 @@
 #include "cloud/setpoint.h"
 #include "shell/win32/form1.h"
 #include "shell/win32/syscolours.h"
+#include "tests/support/drivenclock.h"
 
 namespace {
 
@@ -179,6 +180,35 @@ TEST(Win32Form1, AnEmptyMapFollowsTheSchemeAndAPictureStays) {
     SetSysColors(1, &index, &original);
     SendMessageW(window.form.window(), WM_SYSCOLORCHANGE, 0, 0);
     EXPECT_EQ(window.pixel(5, 5), painted);
+}
+
+// A click's run keeps to its schedule on the window's own clock, and with the desktop's
+// animations off it paints at once; the setting is read at every run.
+TEST(Win32Form1, ARunGrowsOverItsTimeUnlessAnimationsAreOff) {
+    Window window;
+    testing_support::DrivenClock clock;
+    window.form.program().useclock(clock);
+    BOOL original = TRUE;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &original, 0));
+
+    ASSERT_TRUE(
+        SystemParametersInfoW(SPI_SETCLIENTAREAANIMATION, 0, reinterpret_cast<PVOID>(TRUE), 0));
+    auto start = clock.at;
+    window.click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    ASSERT_EQ(window.form.runs(), 1);
+    EXPECT_GT(clock.sleeps, 0);
+    EXPECT_GE(clock.at - start, core::growth);
+
+    ASSERT_TRUE(
+        SystemParametersInfoW(SPI_SETCLIENTAREAANIMATION, 0, reinterpret_cast<PVOID>(FALSE), 0));
+    clock.sleeps = 0;
+    start = clock.at;
+    window.click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    SystemParametersInfoW(SPI_SETCLIENTAREAANIMATION, 0,
+                          reinterpret_cast<PVOID>(static_cast<INT_PTR>(original)), 0);
+    ASSERT_EQ(window.form.runs(), 2);
+    EXPECT_EQ(clock.sleeps, 0) << "the run waited with animations off";
+    EXPECT_LT(clock.at - start, core::growth);
 }
 
 }  // namespace
