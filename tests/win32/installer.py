@@ -30,8 +30,8 @@ SHORTCUT = ("AppData", "Roaming", "Microsoft", "Windows", "Start Menu", "Program
             "Nebulae!.lnk")
 WINE_OWN = r"HKEY_CURRENT_USER\Software\Wine"  # what Wine keeps of its sessions
 FILES = ("nebulae.exe", "LICENSE.txt", "README.txt", "Uninstall.exe")
-# The uninstaller runs from a copy of itself in the user's temporary folder, which it
-# cannot delete while it runs: Windows' own clean-up of that folder takes it.
+# The uninstaller runs from a copy of itself in the user's temporary folder (~nsuN.tmp),
+# which it cannot remove while it runs: it is left to Windows' clean-up of that folder.
 UNINSTALLER_COPY = re.compile(r"users/[^/]+/Temp/~nsu[^/]*\.tmp(/[^/]+)?")
 
 
@@ -55,10 +55,14 @@ def makesetup(config, folder):
 
 
 def tree(prefix):
-    """Every file and folder of the prefix's drive C, relative to it."""
+    """Every file and folder of the prefix's drive C, relative to it, but for the Windows
+    folder, where Wine's services write caches of their own whenever they start, and which
+    a program installed for one user cannot write to on Windows."""
     root = os.path.join(prefix, "drive_c")
     found = set()
     for folder, folders, files in os.walk(root):
+        if folder == root:
+            folders.remove("windows")
         for name in folders + files:
             found.add(os.path.relpath(os.path.join(folder, name), root))
     return found
