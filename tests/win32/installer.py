@@ -5,7 +5,7 @@ Start-menu shortcut and an Apps & features entry, each checked itself; the insta
 program through the end-to-end tests of the shipped program (e2e.py start, click, close);
 then uninstalled silently by the command its entry names, leaving nothing behind.
 
-installer.py --config BUILD/CPackConfig.cmake --version 1.0.0 --probe ... --xwindow ...
+installer.py [--cpack CPACK] --config BUILD/CPackConfig.cmake --version 1.0.0 --probe ... --xwindow ...
 """
 
 import argparse
@@ -35,9 +35,9 @@ FILES = ("nebulae.exe", "LICENSE.txt", "README.txt", "Uninstall.exe")
 UNINSTALLER_COPY = re.compile(r"users/[^/]+/Temp/~nsu[^/]*\.tmp(/[^/]+)?")
 
 
-def makesetup(config, folder):
+def makesetup(cpack, config, folder):
     """cpack -G NSIS into folder: the one setup program it made, checked to be 64-bit."""
-    result = subprocess.run(["cpack", "-G", "NSIS", "--config", config, "-B", folder],
+    result = subprocess.run([cpack, "-G", "NSIS", "--config", config, "-B", folder],
                             capture_output=True, text=True, timeout=300)
     check(result.returncode == 0, f"cpack -G NSIS failed:\n{result.stdout}{result.stderr}")
     made = [name for name in os.listdir(folder) if name.endswith(".exe")]
@@ -168,6 +168,7 @@ def uninstall(values):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--cpack", default="cpack")
     parser.add_argument("--config", required=True, help="the build's CPackConfig.cmake")
     parser.add_argument("--version", required=True)
     parser.add_argument("--probe", required=True)
@@ -175,7 +176,7 @@ def main():
     args = parser.parse_args()
     try:
         with tempfile.TemporaryDirectory(prefix="nebulae-setup-") as scratch:
-            setup = makesetup(args.config, scratch)
+            setup = makesetup(args.cpack, args.config, scratch)
             size = os.path.getsize(setup)
             with privatewine() as prefix:
                 before = tree(prefix)
