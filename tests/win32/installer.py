@@ -5,7 +5,8 @@ Start-menu shortcut and an Apps & features entry, each checked itself; the insta
 program through the end-to-end tests of the shipped program (e2e.py start, click, close);
 then uninstalled silently by the command its entry names, leaving nothing behind.
 
-installer.py [--cpack CPACK] --config BUILD/CPackConfig.cmake --version 1.0.0 --probe ... --xwindow ...
+installer.py [--cpack CPACK] --config BUILD/CPackConfig.cmake --version 1.0.0
+             --probe nebulae_probe.exe --xwindow xwindow
 """
 
 import argparse
