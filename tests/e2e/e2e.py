@@ -11,6 +11,7 @@ weston, itself a window in the private X server (see xsession.Weston).
 """
 
 import argparse
+import contextlib
 import os
 import shlex
 import subprocess
@@ -18,8 +19,9 @@ import sys
 import tempfile
 import time
 
+from privatewine import privatewine
 from xsession import (CAPTION, MARGIN, Failure, Program, Weston, Xserver, check, hexcolour,
-                      scaling)
+                      scaling, underwine)
 
 CLIENT = (386, 367)  # the window's first client area at 96 dpi
 BIG = (3840, 2160)  # a screen on which a run takes measurable time
@@ -183,7 +185,8 @@ def test_resize(args):
 def test_scaled(args):
     """On screens that scale by 125, 150 and 200 %, the window keeps its size in inches
     (5790 x 5505 twips, margins of 120) and paints its picture in the screen's own pixels,
-    whole and sharp: the drawing area's image is as large as its place on the screen."""
+    whole and sharp: the drawing area's image is as large as its place on the screen.
+    Under Wine each DPI is set in the registry of a prefix of its own (see scaledwine)."""
     seen = [scaled(args, dpi) for dpi in (120, 144, 192)]
     return "whole pictures in " + ", ".join(seen)
 
@@ -192,7 +195,7 @@ def scaled(args, dpi):
     def pixels(twips):
         return int(twips * dpi / 1440 + 0.5)
 
-    with Xserver(args.xwindow, 1280, 1024) as x, scaling(x, dpi):
+    with scaledwine(dpi), Xserver(args.xwindow, 1280, 1024) as x, scaling(x, dpi):
         program = Program(x, args.probe)
         try:
             face, background = (hexcolour(c) for c in program.line("colours"))
@@ -215,6 +218,14 @@ def scaled(args, dpi):
         finally:
             program.stop()
     return f"{width} x {height} at {dpi} dpi"
+
+
+def scaledwine(dpi):
+    """Under Wine, a prefix of its own whose registry sets the display's DPI, which every
+    program of a prefix shares (LogPixels); nothing for a native program."""
+    if not underwine():
+        return contextlib.nullcontext()
+    return privatewine([(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", dpi)])
 
 
 def test_burst(args):

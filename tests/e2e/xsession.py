@@ -172,7 +172,7 @@ def freshwine(env):
 def scaling(x, dpi):
     """The desktop scaled to dpi as its settings would do it for X toolkits such as Qt:
     Xft.dpi. (Wine takes its DPI from its registry instead, which every program of the
-    prefix shares: the Windows program's scaling was checked by hand.)"""
+    prefix shares: e2e.scaledwine gives each DPI a prefix of its own.)"""
     x.run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
           f"Xft.dpi:\t{dpi}\n")
     yield
