@@ -1,19 +1,24 @@
 // A whole run of the real generator, from the bare limit of its draws and recursion to
-// the real drawing area at 4K, and one fill of a 4K image for the memory limit of
-// painting it. Every iteration reseeds with the same seed, so each paints the same
-// picture.
+// the real drawing area at 4K at full speed (as with the desktop's animations off), one
+// fill of a 4K image for the memory limit of painting it, and paced runs as a user sees
+// them: how often they present, the longest wait between two presents, and the CPU they
+// take. Every iteration reseeds with the same seed, so each paints the same picture.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 
 #include "cloud/generate.h"
-#include "shell/qt/form1.h"
 #include "shell/core/random.h"
 #include "shell/core/twips.h"
+#include "shell/qt/form1.h"
 #include "tests/support/paintcounter.h"
 
 namespace {
@@ -68,10 +73,24 @@ void bare(benchmark::State& state) {
 
 using testing_support::PaintCounter;
 
-// Runs on the program's own window, its map sized width x height pixels and shown on
-// the offscreen platform, so every present repaints into the window's backing store.
+// The program's window with the desktop's animations off, or on, whatever the desktop of
+// the machine that runs the benchmark says.
+class Window : public shell::Form1 {
+  public:
+    explicit Window(bool animated) : animated(animated) {}
+
+  protected:
+    bool animationsoff() override { return !animated; }
+
+  private:
+    bool animated;
+};
+
+// Runs on the program's own window at full speed, its map sized width x height pixels and
+// shown on the offscreen platform, so every present repaints into the window's backing
+// store.
 void window(benchmark::State& state, int width, int height) {
-    shell::Form1 form;
+    Window form(false);
     form.resize(width + 2 * marginpixels, height + 2 * marginpixels);
     form.show();
     QApplication::processEvents();
@@ -103,6 +122,80 @@ void uhd(benchmark::State& state) {
     window(state, 3840, 2160);
 }
 
+// When the map's picture reaches the window's backing store, and the longest wait between
+// two such presents within a run.
+class PresentWatcher : public QObject {
+  public:
+    using Clock = std::chrono::steady_clock;
+    int presents = 0;
+    Clock::duration longest{};
+
+    void startrun() { last = {}; }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Paint) return false;
+        const Clock::time_point now = Clock::now();
+        if (last != Clock::time_point{}) longest = std::max(longest, now - last);
+        last = now;
+        ++presents;
+        return false;
+    }
+
+  private:
+    Clock::time_point last{};
+};
+
+double cpuseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Paced runs as a user sees them, on the real clock: presents per run, the longest gap
+// between two presents, and the share of one core the process used over the run.
+void paced(benchmark::State& state, int width, int height) {
+    Window form(true);
+    form.resize(width + 2 * marginpixels, height + 2 * marginpixels);
+    form.show();
+    QApplication::processEvents();
+    if (form.map().size() != QSize(width, height)) {
+        state.SkipWithError("the map did not take the size asked for");
+        return;
+    }
+    PresentWatcher watcher;
+    form.map().installEventFilter(&watcher);
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        form.random().reseed(seed);
+        watcher.startrun();
+        const double cpubefore = cpuseconds();
+        const auto wallbefore = std::chrono::steady_clock::now();
+        form.generate();
+        wall +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallbefore).count();
+        cpu += cpuseconds() - cpubefore;
+    }
+    state.counters["presents"] =
+        benchmark::Counter(watcher.presents, benchmark::Counter::kAvgIterations);
+    state.counters["longest_gap_ms"] =
+        std::chrono::duration<double, std::milli>(watcher.longest).count();
+    state.counters["frame_ms"] =
+        std::chrono::duration<double, std::milli>(core::frameat(form.screen()->refreshRate()))
+            .count();
+    state.counters["cpu_percent"] = wall > 0 ? 100 * cpu / wall : 0;
+}
+
+void paceddefault(benchmark::State& state) {
+    paced(state, defaultwidth, defaultheight);
+}
+void paceduhd(benchmark::State& state) {
+    paced(state, 3840, 2160);
+}
+void paced8k(benchmark::State& state) {
+    paced(state, 7680, 4320);
+}
+
 void fill(benchmark::State& state) {
     QImage image(3840, 2160, QImage::Format_RGB32);
     QRgb colour = 0xFF204080u;
@@ -121,6 +214,17 @@ BENCHMARK(defaultsize)->Name("default")->Unit(benchmark::kMicrosecond);
 BENCHMARK(hd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(uhd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(fill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(paceddefault)
+    ->Name("paced/default")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
+BENCHMARK(paceduhd)
+    ->Name("paced/uhd")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
+BENCHMARK(paced8k)->Name("paced/8k")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 int main(int argc, char** argv) {
     // Presents repaint into an offscreen backing store: real painting, no screen needed.
