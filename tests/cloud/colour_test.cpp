@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cloud/setpoint.h"
+#include "tests/support/shortest.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ struct Rounding {
 };
 
 void PrintTo(const Rounding& p, std::ostream* os) {
-    *os << p.value;
+    *os << testing_support::shortest(p.value);
 }
 
 class HalvesToEven : public testing::TestWithParam<Rounding> {};

@@ -6,6 +6,7 @@
 
 #include "cloud/subdivision.h"
 #include "tests/support/recording.h"
+#include "tests/support/shortest.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ struct Between {
 };
 
 void PrintTo(const Between& p, std::ostream* os) {
-    *os << p.end1 << " to " << p.end2 << " by " << p.draw;
+    using testing_support::shortest;
+    *os << shortest(p.end1) << " to " << shortest(p.end2) << " by " << shortest(p.draw);
 }
 
 class Midpoint : public testing::TestWithParam<Between> {};

@@ -1,0 +1,27 @@
+# Fails when two ctest tests share a name: `ctest -R` and the test log would show the two
+# as one, and a case could pass unseen behind its namesake. Usage:
+# cmake -DCTEST=... -DBUILD_DIR=... -P unique_names.cmake
+cmake_minimum_required(VERSION 3.22)
+execute_process(COMMAND ${CTEST} -N WORKING_DIRECTORY ${BUILD_DIR}
+    OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "ctest -N failed: ${status}")
+endif()
+string(REGEX MATCHALL "Test +#[0-9]+: [^\n]*" lines "${listing}")
+set(seen "")
+set(twice "")
+foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^Test +#[0-9]+: " "" name "${line}")
+    if(name IN_LIST seen)
+        list(APPEND twice "${name}")
+    endif()
+    list(APPEND seen "${name}")
+endforeach()
+list(LENGTH seen count)
+if(count EQUAL 0)
+    message(FATAL_ERROR "ctest -N listed no test")
+endif()
+if(twice)
+    list(JOIN twice "\n  " twice)
+    message(FATAL_ERROR "tests listed under the same name:\n  ${twice}")
+endif()
