@@ -86,18 +86,23 @@ class Window : public shell::Form1 {
     bool animated;
 };
 
+// Shows the window with its map sized width x height pixels; false (and the benchmark
+// skipped) when the map did not take that size.
+bool showmap(Window& form, benchmark::State& state, int width, int height) {
+    form.resize(width + 2 * marginpixels, height + 2 * marginpixels);
+    form.show();
+    QApplication::processEvents();
+    if (form.map().size() == QSize(width, height)) return true;
+    state.SkipWithError("the map did not take the size asked for");
+    return false;
+}
+
 // Runs on the program's own window at full speed, its map sized width x height pixels and
 // shown on the offscreen platform, so every present repaints into the window's backing
 // store.
 void window(benchmark::State& state, int width, int height) {
     Window form(false);
-    form.resize(width + 2 * marginpixels, height + 2 * marginpixels);
-    form.show();
-    QApplication::processEvents();
-    if (form.map().size() != QSize(width, height)) {
-        state.SkipWithError("the map did not take the size asked for");
-        return;
-    }
+    if (!showmap(form, state, width, height)) return;
 
     PaintCounter counter;
     form.map().installEventFilter(&counter);
@@ -156,13 +161,7 @@ double cpuseconds() {
 // between two presents, and the share of one core the process used over the run.
 void paced(benchmark::State& state, int width, int height) {
     Window form(true);
-    form.resize(width + 2 * marginpixels, height + 2 * marginpixels);
-    form.show();
-    QApplication::processEvents();
-    if (form.map().size() != QSize(width, height)) {
-        state.SkipWithError("the map did not take the size asked for");
-        return;
-    }
+    if (!showmap(form, state, width, height)) return;
     PresentWatcher watcher;
     form.map().installEventFilter(&watcher);
     double cpu = 0, wall = 0;

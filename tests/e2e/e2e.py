@@ -231,22 +231,26 @@ def scaledwine(dpi):
 def test_burst(args):
     """Clicks that come during runs: one run per click, in turn, none dropped or nested."""
     clicks = 12
-    # A screen big enough that a run lasts several clicks' spacing even on a fast machine.
-    screen = (2 * BIG[0], 2 * BIG[1])
-    with Xserver(args.xwindow, *screen) as x:
+    # A screen big enough that a run lasts several clicks' spacing even unpaced; on Wayland,
+    # where weston places the window, its first size.
+    screen = (1024, 768) if args.wayland else (2 * BIG[0], 2 * BIG[1])
+    with session(args, *screen) as x:
         program = Program(x, args.probe)
         try:
             background = hexcolour(program.line("colours")[1])
             program.line("map")  # the first fit, before any resize
-            program.resize(*screen)
-            program.move(0, 0)  # the whole window on the screen
-            mapsize = (screen[0] - 2 * MARGIN, screen[1] - 2 * MARGIN)
-            check(tuple(int(v) for v in program.line("map")) == mapsize, "map did not fit")
+            if not args.wayland:
+                program.resize(*screen)
+                program.move(0, 0)  # the whole window on the screen
+                mapsize = (screen[0] - 2 * MARGIN, screen[1] - 2 * MARGIN)
+                check(tuple(int(v) for v in program.line("map")) == mapsize, "map did not fit")
+            left, top, width, height = program.geometry()
+            mapsize = (width - 2 * MARGIN, height - 2 * MARGIN)
+            centre = (left + width // 2, top + height // 2)
             # A first run, so the burst finds the window idle and its buffers made.
-            x.click(screen[0] // 2, screen[1] // 2)
+            x.click(*centre)
             check([program.next()[0] for _ in range(3)] == ["begin", "run", "end"], "no run")
-            sent = [int(line.split()[1]) for line in
-                    x.run(x.xwindow, "clicks", screen[0] // 2, screen[1] // 2, clicks, 8).splitlines()]
+            sent = x.timedclicks(*centre, clicks, 8)
 
             runs = []  # (begin, end) times of each run
             for number in range(2, clicks + 2):
@@ -265,7 +269,6 @@ def test_burst(args):
                          if begin <= sent[i - 1] and sent[i] <= end)
             check(during >= 3, f"only {during} clicks came during a run: the test shows nothing")
 
-            left, top = program.geometry()[:2]
             image = program.settle(left + MARGIN, top + MARGIN, *mapsize)
             check_cloud(image, 0, 0, *mapsize, background,
                         (hexcolour(low), hexcolour(high), diagonal))
@@ -516,21 +519,28 @@ def test_nodisplay(args):
 
 def close_wayland(args):
     with session(args, 1024, 768) as x:
-        program = Program(x, args.nebulae)
+        program = Program(x, args.probe)
         try:
             left, top, width, height = program.geometry()
             before = x.grab(left, top, width, height)
             x.click(left + width // 2, top + height // 2)
             program.settle(left, top, width, height, before=before)
             button = x.closebutton(program.window)
+            # Three clicks on the map, then one on the close button while the first run
+            # paints: the close waits for all three runs.
+            x.clicksthenclick((left + width // 2, top + height // 2), 3, button)
             asked = time.monotonic()
-            x.click(*button)
             took = ends(program, asked, "its close button", lambda: (
                 ", its window still on the screen" if x.findwindow(program) is not None
                 else ", its window gone"))
+            program.drain(quiet=0.2)
+            runs = [line for line in program.seen if line.startswith("run ")]
+            check(len(runs) == 4, f"{len(runs) - 1} runs before the program ended, for 3 "
+                                  "clicks queued before its close button's")
         finally:
             program.stop()
-    return f"ended with status 0, {took:.2f} s after a click on its close button began"
+    return (f"ended with status 0, {took:.2f} s after a click on its close button behind 3 "
+            f"queued clicks, each painted first")
 
 
 def test_widgets(args):

@@ -123,9 +123,14 @@ class Xserver:
     def xdotool(self, *arguments):
         return self.run("xdotool", *map(str, arguments))
 
+    def timedclicks(self, x, y, count, gap):
+        """count left clicks through XTEST, gap milliseconds apart, and when the server took
+        each (monotonic microseconds)."""
+        out = self.run(self.xwindow, "clicks", x, y, count, gap)
+        return [int(line.split()[1]) for line in out.splitlines()]
+
     def timedclick(self, x, y):
-        """One left click through XTEST, and when the server took it (monotonic microseconds)."""
-        return int(self.run(self.xwindow, "clicks", x, y, 1, 0).split()[1])
+        return self.timedclicks(x, y, 1, 0)[0]
 
     def click(self, x, y):
         self.xdotool("mousemove", x, y, "click", 1)
@@ -285,11 +290,11 @@ focus-animation=none
         self.xdotool("mousemove", width + 32, 1, "sleep", 0.1, "mousemove", x, y, "sleep", 0.1,
                      "click", 1, "sleep", 0.1, "mousemove", *corner)
 
-    def timedclick(self, x, y):
+    def timedclicks(self, x, y, count, gap):
         width, height = self.output
         corner = (width - 1 if x < width // 2 else 0, height - 1 if y < height // 2 else 0)
         self.xdotool("mousemove", width + 32, 1, "sleep", 0.1, "mousemove", x, y, "sleep", 0.1)
-        clicked = super().timedclick(x, y)
+        clicked = super().timedclicks(x, y, count, gap)
         self.xdotool("mousemove", *corner)
         return clicked
 
@@ -306,6 +311,15 @@ focus-animation=none
             return found if found and found[2] > small[2] else None
 
         program.window = wait_until(maximised, 10, "the window maximised")
+
+    def clicksthenclick(self, at, count, then):
+        """count clicks at one point and one at another, in one go, as weston's pointer
+        follows (see click)."""
+        width, height = self.output
+        corner = (width - 1, height - 1)
+        self.xdotool("mousemove", width + 32, 1, "sleep", 0.1, "mousemove", *at, "sleep", 0.1,
+                     "click", "--repeat", count, "--delay", 30, 1, "mousemove", *then,
+                     "sleep", 0.05, "click", 1, "sleep", 0.1, "mousemove", *corner)
 
     def closebutton(self, window):
         """The middle of the close button in the title bar Qt draws above a client area:
