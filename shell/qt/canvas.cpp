@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/accessibletext.h"
+
 namespace shell {
 
 namespace {
@@ -25,6 +27,8 @@ Canvas::Canvas(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_StaticContents);
     setBackgroundRole(QPalette::Base);
     setForegroundRole(QPalette::Text);
+    setAccessibleName(QString::fromUtf16(accessibletext::mapname));
+    setAccessibleDescription(QString::fromUtf16(accessibletext::mapdescription));
 }
 
 void Canvas::setsize(float width, float height) {
