@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include "accessible.h"
 #include "shell/syscolours.h"
 #include "syscolours.h"
 
@@ -156,6 +157,8 @@ LRESULT Canvas::respond(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_CAPTURECHANGED:
             pressed = false;  // another window took the mouse: the press is void
             return 0;
+        case WM_GETOBJECT:
+            return accessibleobject(hwnd, wparam, lparam);
     }
     return DefWindowProcW(hwnd, message, wparam, lparam);
 }
