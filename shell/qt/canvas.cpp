@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "shell/core/accessibletext.h"
+
 namespace shell {
 
 Canvas::Canvas(QWidget* parent, core::Program& program) : QWidget(parent), program(program) {
@@ -13,6 +15,8 @@ Canvas::Canvas(QWidget* parent, core::Program& program) : QWidget(parent), progr
     setAttribute(Qt::WA_StaticContents);
     setBackgroundRole(QPalette::Base);
     setForegroundRole(QPalette::Text);
+    setAccessibleName(QString::fromUtf16(core::accessibletext::mapname));
+    setAccessibleDescription(QString::fromUtf16(core::accessibletext::mapdescription));
     program.map().setbackground(background().rgb());
 }
 

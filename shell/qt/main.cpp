@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "accessible.h"
 #include "form1.h"
 #include "identity.h"
 
@@ -53,6 +54,7 @@ int main(int argc, char* argv[]) {
     }
 
     shell::setidentity();
+    shell::installaccessibility();
     shell::Form1 form;
     form.show();
     const int status = QApplication::exec();

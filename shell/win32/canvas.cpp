@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "accessible.h"
 #include "syscolours.h"
 
 namespace shell {
@@ -128,6 +129,8 @@ LRESULT Canvas::respond(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_CAPTURECHANGED:
             pressed = false;  // another window took the mouse: the press is void
             return 0;
+        case WM_GETOBJECT:
+            return accessibleobject(hwnd, wparam, lparam);
     }
     return DefWindowProcW(hwnd, message, wparam, lparam);
 }

@@ -20,6 +20,7 @@
 #include <cstdio>
 
 #include "cloud/cloud.h"
+#include "shell/qt/accessible.h"
 #include "shell/qt/form1.h"
 #include "shell/qt/syscolours.h"
 
@@ -70,6 +71,7 @@ class ProbeApplication : public QApplication {
 
 int main(int argc, char* argv[]) {
     ProbeApplication app(argc, argv);
+    shell::installaccessibility();
     shell::Form1 form;
     app.map = &form.map();
     report(QStringLiteral("colours %1 %2")

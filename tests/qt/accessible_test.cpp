@@ -1,0 +1,87 @@
+// What the accessibility interfaces (AT-SPI on Linux) are given: the window, and the
+// drawing area as a picture whose one action paints as a click does.
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include "shell/qt/accessible.h"
+#include "shell/qt/form1.h"
+
+namespace {
+
+using shell::Form1;
+
+struct Accessible : testing::Test {
+    // Before any window exists, as main does: a widget made earlier may already have its
+    // accessible cached.
+    static void SetUpTestSuite() { shell::installaccessibility(); }
+
+    Form1 form;
+    QAccessibleInterface* window = nullptr;
+    QAccessibleInterface* map = nullptr;
+
+    void SetUp() override {
+        form.show();
+        window = QAccessible::queryAccessibleInterface(&form);
+        map = QAccessible::queryAccessibleInterface(&form.map());
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(map, nullptr);
+    }
+    QAccessibleActionInterface* action() { return map->actionInterface(); }
+};
+
+TEST_F(Accessible, TheWindowHoldsAPictureWithANameAndADescriptionAtTheMapsPlace) {
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), "Nebulae!");
+    ASSERT_EQ(window->childCount(), 1);
+    EXPECT_EQ(window->child(0), map);
+    EXPECT_EQ(map->parent(), window);
+
+    EXPECT_EQ(map->role(), QAccessible::Graphic);
+    EXPECT_EQ(map->text(QAccessible::Name), "Cloud picture");
+    EXPECT_TRUE(map->text(QAccessible::Description).contains("click"));
+    EXPECT_FALSE(map->state().focusable);  // no keyboard handling: the map takes no focus
+
+    const QRect place(form.map().mapToGlobal(QPoint(0, 0)), form.map().size());
+    EXPECT_EQ(map->rect(), place);
+    form.resize(500, 300);
+    EXPECT_EQ(map->rect(), QRect(place.topLeft(), QSize(500 - 16, 300 - 16)));
+}
+
+TEST_F(Accessible, TheMapsOneActionIsPressWithItsOwnNameAndDescription) {
+    ASSERT_NE(action(), nullptr);
+    EXPECT_EQ(action()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    const QString press = QAccessibleActionInterface::pressAction();
+    EXPECT_EQ(action()->localizedActionName(press), "Paint a new picture");
+    EXPECT_TRUE(action()->localizedActionDescription(press).contains("click"));
+    EXPECT_TRUE(action()->keyBindingsForAction(press).isEmpty());
+}
+
+// The action returns at once: the run comes from the event loop, queued as a click is,
+// and paints a whole picture.
+TEST_F(Accessible, TheActionPaintsAWholePictureFromTheEventLoop) {
+    QSignalSpy runs(&form, &Form1::generated);
+    const QColor background = form.map().background();
+
+    action()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(runs.count(), 0);
+    EXPECT_EQ(form.map().image().pixelColor(0, 0), background);
+
+    QCoreApplication::processEvents();
+    ASSERT_EQ(runs.count(), 1);
+    const QImage& image = form.map().image();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            ASSERT_NE(image.pixelColor(x, y), background) << "at " << x << ", " << y;
+        }
+    }
+
+    action()->doAction(QAccessibleActionInterface::setFocusAction());  // not ours
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs.count(), 1);
+}
+
+}  // namespace

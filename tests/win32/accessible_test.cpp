@@ -1,0 +1,105 @@
+// What Microsoft Active Accessibility is given for the drawing area, asked in the same
+// process as a screen reader would ask from its own (the other process is e2e.wine's).
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <oleacc.h>
+
+#include <string>
+
+#include "shell/win32/form1.h"
+
+namespace {
+
+using shell::Form1;
+
+std::wstring take(BSTR text) {
+    std::wstring taken = text != nullptr ? text : L"";
+    SysFreeString(text);
+    return taken;
+}
+
+VARIANT self() {
+    VARIANT child;
+    VariantInit(&child);
+    child.vt = VT_I4;
+    child.lVal = CHILDID_SELF;
+    return child;
+}
+
+struct Accessible : testing::Test {
+    Form1 form;
+    IAccessible* map = nullptr;
+
+    void SetUp() override {
+        Form1::registerclasses(GetModuleHandleW(nullptr));
+        form.create(GetModuleHandleW(nullptr));
+        ASSERT_EQ(AccessibleObjectFromWindow(form.map().window(), OBJID_CLIENT, IID_IAccessible,
+                                             reinterpret_cast<void**>(&map)),
+                  S_OK);
+    }
+    void TearDown() override {
+        if (map != nullptr) map->Release();
+        DestroyWindow(form.window());
+    }
+};
+
+TEST_F(Accessible, TheMapIsAPictureWithANameADescriptionAndADefaultAction) {
+    BSTR text = nullptr;
+    ASSERT_EQ(map->get_accName(self(), &text), S_OK);
+    EXPECT_EQ(take(text), L"Cloud picture");
+    ASSERT_EQ(map->get_accDescription(self(), &text), S_OK);
+    EXPECT_NE(take(text).find(L"click"), std::wstring::npos);
+    ASSERT_EQ(map->get_accDefaultAction(self(), &text), S_OK);
+    EXPECT_EQ(take(text), L"Paint a new picture");
+    VARIANT role;
+    ASSERT_EQ(map->get_accRole(self(), &role), S_OK);
+    EXPECT_EQ(role.vt, VT_I4);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_GRAPHIC);
+}
+
+// Where it is and whose child it is come from the standard object of map's window.
+TEST_F(Accessible, ItsPlaceAndParentAreThoseOfTheMapsWindow) {
+    RECT frame;
+    GetWindowRect(form.map().window(), &frame);
+    LONG left, top, width, height;
+    ASSERT_EQ(map->accLocation(&left, &top, &width, &height, self()), S_OK);
+    EXPECT_EQ(left, frame.left);
+    EXPECT_EQ(top, frame.top);
+    EXPECT_EQ(width, frame.right - frame.left);
+    EXPECT_EQ(height, frame.bottom - frame.top);
+
+    IDispatch* parent = nullptr;
+    ASSERT_EQ(map->get_accParent(&parent), S_OK);
+    ASSERT_NE(parent, nullptr);
+    parent->Release();
+}
+
+// The default action returns at once: its click is posted, and the run comes from the
+// message loop and paints a whole picture.
+TEST_F(Accessible, TheDefaultActionPaintsAWholePictureFromTheMessageLoop) {
+    ASSERT_EQ(map->accDoDefaultAction(self()), S_OK);
+    EXPECT_EQ(form.runs(), 0);
+
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    ASSERT_EQ(form.runs(), 1);
+    const core::PixelBuffer& image = form.map().image();
+    const core::Rgb32 background = GetSysColor(COLOR_WINDOW);  // 0x00BBGGRR
+    const core::Rgb32 empty =
+        (background & 0xFFu) << 16 | (background & 0xFF00u) | (background >> 16 & 0xFFu);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            ASSERT_NE(image.pixels[y * image.stride + x] & 0xFFFFFFu, empty)
+                << "at " << x << ", " << y;
+        }
+    }
+
+    VARIANT other = self();
+    other.lVal = 1;  // map has no children
+    EXPECT_NE(map->accDoDefaultAction(other), S_OK);
+}
+
+}  // namespace
