@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "cloud/cloud.h"
 #include "shell/qt/accessible.h"
@@ -89,5 +90,11 @@ int main(int argc, char* argv[]) {
                    .arg(now()));
     });
     form.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Ends as the shipped program does: on Wayland without Qt 6.4's display teardown.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

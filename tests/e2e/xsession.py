@@ -323,13 +323,15 @@ focus-animation=none
 
     def closebutton(self, window):
         """The middle of the close button in the title bar Qt draws above a client area:
-        the dark cross in the title bar's last 28 pixels."""
+        the dark cross in the title bar's last 28 pixels, once Qt has drawn it."""
         left, top, width, _ = window
         check(top >= 30, "the window's title bar is off the screen")
-        image = self.grab(left + width - 28, top - 30, 28, 28)
-        dark = [(x, y) for y in range(28) for x in range(28)
-                if max(image.pixel(x, y)) < 100]
-        check(dark, "no close button in the window's title bar")
+
+        def cross():
+            image = self.grab(left + width - 28, top - 30, 28, 28)
+            return [(x, y) for y in range(28) for x in range(28) if max(image.pixel(x, y)) < 100]
+
+        dark = wait_until(cross, 10, "the close button in the window's title bar")
         xs, ys = [x for x, _ in dark], [y for _, y in dark]
         return (left + width - 28 + (min(xs) + max(xs)) // 2, top - 30 + (min(ys) + max(ys)) // 2)
 
