@@ -117,16 +117,6 @@ void window(benchmark::State& state, int width, int height) {
     state.counters["pixels"] = width * height;
 }
 
-void defaultsize(benchmark::State& state) {
-    window(state, defaultwidth, defaultheight);
-}
-void hd(benchmark::State& state) {
-    window(state, 1920, 1080);
-}
-void uhd(benchmark::State& state) {
-    window(state, 3840, 2160);
-}
-
 // When the map's picture reaches the window's backing store, and the longest wait between
 // two such presents within a run.
 class PresentWatcher : public QObject {
@@ -185,16 +175,6 @@ void paced(benchmark::State& state, int width, int height) {
     state.counters["cpu_percent"] = wall > 0 ? 100 * cpu / wall : 0;
 }
 
-void paceddefault(benchmark::State& state) {
-    paced(state, defaultwidth, defaultheight);
-}
-void paceduhd(benchmark::State& state) {
-    paced(state, 3840, 2160);
-}
-void paced8k(benchmark::State& state) {
-    paced(state, 7680, 4320);
-}
-
 void fill(benchmark::State& state) {
     QImage image(3840, 2160, QImage::Format_RGB32);
     QRgb colour = 0xFF204080u;
@@ -209,21 +189,25 @@ void fill(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(bare)->Unit(benchmark::kMicrosecond);
-BENCHMARK(defaultsize)->Name("default")->Unit(benchmark::kMicrosecond);
-BENCHMARK(hd)->Unit(benchmark::kMicrosecond);
-BENCHMARK(uhd)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(window, default, defaultwidth, defaultheight)
+    ->Name("default")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(window, hd, 1920, 1080)->Name("hd")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(window, uhd, 3840, 2160)->Name("uhd")->Unit(benchmark::kMicrosecond);
 BENCHMARK(fill)->Unit(benchmark::kMicrosecond);
-BENCHMARK(paceddefault)
-    ->Name("paced/default")
+// Named paced/default, paced/uhd and paced/8k.
+BENCHMARK_CAPTURE(paced, default, defaultwidth, defaultheight)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(10);
-BENCHMARK(paceduhd)
-    ->Name("paced/uhd")
+BENCHMARK_CAPTURE(paced, uhd, 3840, 2160)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(10);
-BENCHMARK(paced8k)->Name("paced/8k")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(paced, 8k, 7680, 4320)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 int main(int argc, char** argv) {
     // Presents repaint into an offscreen backing store: real painting, no screen needed.

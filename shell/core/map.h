@@ -41,7 +41,6 @@ class Map {
     void refresh();
 
     const PixelBuffer& image() const { return drawing.image(); }
-    Rgb32 background() const { return backgroundcolour; }
 
   private:
     void keeppace();

@@ -20,7 +20,7 @@ import subprocess
 import sys
 
 from e2e import check_cloud, check_margins
-from xsession import CAPTION, MARGIN, Failure, Program, Xserver, check, wait_until
+from xsession import CAPTION, MARGIN, Failure, Program, Xserver, check, report, wait_until
 
 NAME = "Cloud picture"
 
@@ -163,17 +163,8 @@ def main():
     args = parser.parse_args()
     Program.launcher = shlex.split(args.launcher)
     name = "e2e.wine.accessible" if Program.launcher else "e2e.accessible"
-    try:
-        reader = Msaa(args.reader) if Program.launcher else Atspi()
-        summary = test_accessible(args, reader)
-    except Failure as failure:
-        print(f"{name}: FAILED: {failure}", file=sys.stderr)
-        for program in Program.started:
-            said = "\n  ".join(program.said())
-            print(f"{program.process.args[0]} said:\n  {said}", file=sys.stderr)
-        return 1
-    print(f"{name}: passed: {summary}")
-    return 0
+    return report(name, lambda: test_accessible(
+        args, Msaa(args.reader) if Program.launcher else Atspi()))
 
 
 if __name__ == "__main__":

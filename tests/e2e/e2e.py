@@ -21,7 +21,7 @@ import time
 
 from privatewine import privatewine
 from xsession import (CAPTION, MARGIN, Failure, Program, Weston, Xserver, check, hexcolour,
-                      scaling, underwine)
+                      report, scaling, underwine)
 
 CLIENT = (386, 367)  # the window's first client area at 96 dpi
 BIG = (3840, 2160)  # a screen on which a run takes measurable time
@@ -573,16 +573,7 @@ def main():
                         help="run the program as a Wayland client of weston")
     args = parser.parse_args()
     Program.launcher = shlex.split(args.launcher)
-    try:
-        summary = TESTS[args.test](args)
-    except Failure as failure:
-        print(f"e2e.{args.test}: FAILED: {failure}", file=sys.stderr)
-        for program in Program.started:
-            said = "\n  ".join(program.said())
-            print(f"{program.process.args[0]} said:\n  {said}", file=sys.stderr)
-        return 1
-    print(f"e2e.{args.test}: passed: {summary}")
-    return 0
+    return report(f"e2e.{args.test}", lambda: TESTS[args.test](args))
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@ import contextlib
 import os
 import queue
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -470,3 +471,18 @@ class Program:
             self.process.kill()
         self.process.wait(timeout=10)
         self.x.gone(self)
+
+
+def report(name, test):
+    """Runs one end-to-end test, prints whether it passed and, when it failed, what the
+    programs it started said; the exit status."""
+    try:
+        summary = test()
+    except Failure as failure:
+        print(f"{name}: FAILED: {failure}", file=sys.stderr)
+        for program in Program.started:
+            said = "\n  ".join(program.said())
+            print(f"{program.process.args[0]} said:\n  {said}", file=sys.stderr)
+        return 1
+    print(f"{name}: passed: {summary}")
+    return 0
