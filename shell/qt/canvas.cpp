@@ -10,8 +10,8 @@
 namespace shell {
 
 Canvas::Canvas(QWidget* parent, core::Program& program) : QWidget(parent), program(program) {
-    // paintEvent covers every pixel from the image (the window says where it may rely on
-    // that), and a resize keeps what was drawn.
+    // paintEvent covers every pixel from the image, and a resize keeps what was drawn.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_StaticContents);
     // The window judges clicks against the map's place when each came (see Form1).
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -96,9 +96,6 @@ bool Form1::event(QEvent* event) {
 
 void Form1::placemap(const core::Layout& layout) {
     const core::Place& place = layout.place;
-    // Below one device pixel to the unit, Qt 6.4 leaves the margin beside an opaque child
-    // unpainted, black: there the window paints its background under the map as well.
-    area.setAttribute(Qt::WA_OpaquePaintEvent, layout.scale.ratio >= 1);
     area.setGeometry(place.left, place.top, place.width, place.height);
 }
 

@@ -57,10 +57,13 @@ void holdback(QtMsgType type, const QMessageLogContext& context, const QString& 
 
 // A scale of zero, below zero or not a number (QT_SCALE_FACTOR=0, say) gives a window of
 // no size, or of a size no display has; one too large asks for more memory than there is.
+// Below 1, Qt 6.4 draws a child widget's picture off its place (at 0.5 the map lands four
+// pixels right of and below where it belongs, its last rows and columns cut off): refused
+// too, rather than a picture that is plainly wrong.
 void refuseundrawablescale() {
     for (const QScreen* screen : QGuiApplication::screens()) {
         const double ratio = screen->devicePixelRatio();
-        if (core::drawable({core::standarddpi, ratio})) continue;
+        if (core::drawable({core::standarddpi, ratio}) && ratio >= 1) continue;
         const QString cause = named({"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"});
         refuse(QStringLiteral("cannot draw the window at a scale of %1%2")
                    .arg(ratio)
