@@ -61,11 +61,11 @@ def explains(low, high, colour):
     return first <= last
 
 
-def check_margins(image, face, what):
+def check_margins(image, face, what, margin=MARGIN):
     """Every pixel of the window outside the drawing area shows the face colour."""
     w, h = image.width, image.height
-    strips = {"top": (0, 0, w, MARGIN), "bottom": (0, h - MARGIN, w, MARGIN),
-              "left": (0, 0, MARGIN, h), "right": (w - MARGIN, 0, MARGIN, h)}
+    strips = {"top": (0, 0, w, margin), "bottom": (0, h - margin, w, margin),
+              "left": (0, 0, margin, h), "right": (w - margin, 0, margin, h)}
     for side, strip in strips.items():
         found = image.colours(*strip)
         check(found == {face}, f"{what}: the {side} margin shows {sorted(found)[:4]}, "
@@ -602,11 +602,7 @@ def test_scalefactor(args):
             image = program.settle(left, top, width, height)
             mapped = image.colours(margin, margin, width - 2 * margin, height - 2 * margin)
             check(mapped == {background}, f"at 1.5 the map shows {sorted(mapped)[:4]}")
-            strips = {"top": (0, 0, width, margin), "bottom": (0, height - margin, width, margin),
-                      "left": (0, 0, margin, height), "right": (width - margin, 0, margin, height)}
-            for side, strip in strips.items():
-                found = image.colours(*strip)
-                check(found == {face}, f"at 1.5 the {side} margin shows {sorted(found)[:4]}")
+            check_margins(image, face, "at 1.5", margin)
         finally:
             program.stop()
     return f"refused {', '.join(seen)} in one line each; at 1.5, margins of {margin} pixels whole"
