@@ -10,7 +10,7 @@ class Window {
     virtual ~Window() = default;
     // Shows these device pixels of the map's image on the screen now, without giving the
     // event loop a turn.
-    virtual void present(const PixelRect& pixels) = 0;
+    virtual void present(const PixelRegion& pixels) = 0;
     // Whether the desktop asks for no animation: a run then paints at full speed. Asked
     // at the start of every run, so a change counts from the next click.
     virtual bool animationsoff() = 0;

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <cmath>
 
@@ -46,11 +47,14 @@ QImage Canvas::image() const {
     return view;
 }
 
-void Canvas::present(const core::PixelRect& pixels) {
-    const QRect area(
-        QPoint(static_cast<int>(pixels.x0 / ratio), static_cast<int>(pixels.y0 / ratio)),
-        QPoint(static_cast<int>(std::ceil(pixels.x1 / ratio)) - 1,
-               static_cast<int>(std::ceil(pixels.y1 / ratio)) - 1));
+void Canvas::present(const core::PixelRegion& pixels) {
+    // The bands come top to bottom, so each joins the region at its end, with no merging.
+    QRegion area;
+    for (const core::PixelRect& band : pixels.rects) {
+        area += QRect(QPoint(static_cast<int>(band.x0 / ratio), static_cast<int>(band.y0 / ratio)),
+                      QPoint(static_cast<int>(std::ceil(band.x1 / ratio)) - 1,
+                             static_cast<int>(std::ceil(band.y1 / ratio)) - 1));
+    }
     // repaint, not update: the picture must reach the screen while the run goes on,
     // and update would wait for the event loop.
     if (isVisible()) repaint(area);

@@ -26,8 +26,8 @@ class Canvas : public QWidget {
 
     // Gives the core an image of the widget's size in device pixels, if it has another.
     void fitimage();
-    // Shows these pixels of the image at once.
-    void present(const core::PixelRect& pixels);
+    // Shows these pixels of the image at once, and no others.
+    void present(const core::PixelRegion& pixels);
 
     QImage image() const;  // the map's picture as it stands, not a copy
     QColor background() const { return palette().color(backgroundRole()); }

@@ -60,7 +60,7 @@ void Form1::generate() {
     emit generated();
 }
 
-void Form1::present(const core::PixelRect& pixels) {
+void Form1::present(const core::PixelRegion& pixels) {
     area->present(pixels);
 }
 

@@ -35,7 +35,7 @@ class Form1 : public QWidget, public core::Window {
     bool event(QEvent* event) override;
 
     // What the core asks of the window.
-    void present(const core::PixelRect& pixels) override;
+    void present(const core::PixelRegion& pixels) override;
     bool animationsoff() override;
     double refreshrate() override;
 

@@ -30,7 +30,7 @@ class Canvas {
     void colourschanged();  // the system's colour scheme has changed
 
     // Shows these pixels of the image at once.
-    void present(const core::PixelRect& pixels);
+    void present(const core::PixelRegion& pixels);
 
     HWND window() const { return hwnd; }
     const core::PixelBuffer& image() const { return program.map().image(); }

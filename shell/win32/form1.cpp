@@ -79,7 +79,7 @@ void Form1::generate() {
     logic.generate();
 }
 
-void Form1::present(const core::PixelRect& pixels) {
+void Form1::present(const core::PixelRegion& pixels) {
     area.present(pixels);
 }
 

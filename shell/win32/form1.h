@@ -39,7 +39,7 @@ class Form1 : public core::Window {
     void handlequeuedclicks();
 
     // What the core asks of the window.
-    void present(const core::PixelRect& pixels) override;
+    void present(const core::PixelRegion& pixels) override;
     bool animationsoff() override;
     double refreshrate() override;
 

@@ -26,7 +26,7 @@ class DrivenClock : public core::Clock {
 class RecordingWindow : public core::Window {
   public:
     explicit RecordingWindow(DrivenClock& clock) : clock(clock) {}
-    void present(const core::PixelRect& pixels) override {
+    void present(const core::PixelRegion& pixels) override {
         presents.push_back(clock.at);
         shown.push_back(pixels);
     }
@@ -37,7 +37,7 @@ class RecordingWindow : public core::Window {
     bool reduced = false;
     double hertz = 60;
     std::vector<core::Clock::time_point> presents;
-    std::vector<core::PixelRect> shown;
+    std::vector<core::PixelRegion> shown;
 };
 
 }  // namespace testing_support
