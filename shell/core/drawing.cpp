@@ -17,9 +17,11 @@ inline int ceiling(double v) {
 // Writes rgb to pixels [x0, x1) x [y0, y1) of an image, for a width of block to
 // 2 * block pixels: each row takes two stores of `block` pixels, overlapping for the
 // widths between, and rows repeat for a height of 2 to 4. No loop, whose end the branch
-// predictor would miss as the sizes of cells alternate.
+// predictor would miss as the sizes of cells alternate. Out of line, and called last, so
+// that the per-cell path that calls it keeps no registers of its own.
 template <int block>
-void paintcell(Rgb32* pixels, std::ptrdiff_t stride, int x0, int y0, int x1, int y1, Rgb32 rgb) {
+[[gnu::noinline]] void paintcell(Rgb32* pixels, std::ptrdiff_t stride, int x0, int y0, int x1,
+                                 int y1, Rgb32 rgb) {
     std::array<Rgb32, block> run;
     run.fill(rgb);
     const auto row = [&](int y) {
@@ -32,6 +34,27 @@ void paintcell(Rgb32* pixels, std::ptrdiff_t stride, int x0, int y0, int x1, int
     } else {
         for (int y = y0; y < y1; ++y) row(y);
     }
+}
+
+// `count` pixels of one colour from `line` on: a few stores, then copies of what is
+// already written, doubling each time, since a copy moves many pixels an instruction
+// where a loop of stores moves one.
+void fillrun(Rgb32* line, int count, Rgb32 rgb) {
+    const int first = std::min(count, 16);
+    for (int x = 0; x < first; ++x) line[x] = rgb;
+    for (int done = first; done < count; done *= 2)
+        std::memcpy(line + done, line,
+                    sizeof(Rgb32) * static_cast<std::size_t>(std::min(done, count - done)));
+}
+
+// Pixels [x0, x1) of rows [y0, y1) in one colour: the first row filled, the others copied.
+[[gnu::noinline]] void paintrows(Rgb32* pixels, std::ptrdiff_t stride, int x0, int y0, int x1,
+                                 int y1, Rgb32 rgb) {
+    if (x0 >= x1 || y0 >= y1) return;
+    Rgb32* const first = pixels + y0 * stride + x0;
+    fillrun(first, x1 - x0, rgb);
+    const std::size_t bytes = sizeof(Rgb32) * static_cast<std::size_t>(x1 - x0);
+    for (int y = y0 + 1; y < y1; ++y) std::memcpy(pixels + y * stride + x0, first, bytes);
 }
 
 // A span no painting has widened yet.
@@ -60,18 +83,17 @@ PixelRect PixelRegion::bounds() const {
     return all;
 }
 
-inline void Drawing::paint(int x0, int y0, int x1, int y1, Rgb32 rgb) {
-    // The cells of maps up to 4K span 2 to 16 pixels across.
+// Inlined into fillcell, so that the choice by width ends in a jump to the painter.
+[[gnu::always_inline]] inline void Drawing::paint(int x0, int y0, int x1, int y1, Rgb32 rgb) {
+    // The cells of maps up to 8K span 2 to 32 pixels across.
     Rgb32* const pixels = buffer.pixels;
     const std::ptrdiff_t stride = buffer.stride;
     const int width = x1 - x0;
     if (width >= 2 && width <= 4) return paintcell<2>(pixels, stride, x0, y0, x1, y1, rgb);
     if (width >= 4 && width <= 8) return paintcell<4>(pixels, stride, x0, y0, x1, y1, rgb);
     if (width >= 8 && width <= 16) return paintcell<8>(pixels, stride, x0, y0, x1, y1, rgb);
-    for (int y = y0; y < y1; ++y) {
-        Rgb32* line = pixels + y * stride;
-        std::fill(line + x0, line + x1, rgb);
-    }
+    if (width >= 16 && width <= 32) return paintcell<16>(pixels, stride, x0, y0, x1, y1, rgb);
+    paintrows(pixels, stride, x0, y0, x1, y1, rgb);
 }
 
 void Drawing::markdirty(int x0, int y0, int x1, int y1) {
@@ -135,8 +157,7 @@ void carryover(const PixelBuffer& from, const PixelBuffer& to) {
 }
 
 void paintall(const PixelBuffer& image, Rgb32 colour) {
-    for (int y = 0; y < image.height; ++y)
-        std::fill_n(image.pixels + y * image.stride, image.width, colour);
+    paintrows(image.pixels, image.stride, 0, 0, image.width, image.height, colour);
 }
 
 void Drawing::attach(const PixelBuffer& image, double pixelspertwip) {
@@ -192,7 +213,7 @@ void Drawing::settleclear() {
         if (first != lastfirst || end != lastend) uncovered(first, end);
         lastfirst = first, lastend = end;
         Rgb32* line = buffer.pixels + y * buffer.stride;
-        for (const PixelSpan gap : gaps) std::fill(line + gap.from, line + gap.to, pendingcolour);
+        for (const PixelSpan gap : gaps) fillrun(line + gap.from, gap.to - gap.from, pendingcolour);
     }
 }
 
