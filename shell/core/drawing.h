@@ -104,7 +104,7 @@ class Drawing {
     void maketables();
     void forgetdirty();
     void settleclear();  // the put-off clear, wherever no cell has been painted since
-    const std::vector<PixelSpan>& uncovered(int firstrow, int lastrow);
+    const std::vector<PixelSpan>& uncovered(int first, int end);  // of cell rows [first, end)
 
     PixelBuffer buffer;
     double scale = 0;  // device pixels per twip
