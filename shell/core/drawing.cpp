@@ -161,7 +161,7 @@ void paintall(const PixelBuffer& image, Rgb32 colour) {
 }
 
 void Drawing::attach(const PixelBuffer& image, double pixelspertwip) {
-    settleclear();  // on the image it was meant for
+    clearpending = false;  // settled by the caller, on the image it was meant for
     buffer = image;
     picturewidth = std::min(picturewidth, image.width);
     pictureheight = std::min(pictureheight, image.height);

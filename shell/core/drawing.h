@@ -65,7 +65,8 @@ class Drawing {
   public:
     Drawing() { forgetdirty(); }
 
-    // Paint into this image from now on, at this many device pixels per twip.
+    // Paint into this image from now on, at this many device pixels per twip. A clear put
+    // off on the image before is dropped: settle it first where that image is kept.
     void attach(const PixelBuffer& image, double pixelspertwip);
     // The run's cells span this many twips: each cell's pixels, worked out once here.
     void setgrid(cloud::Extent size);
@@ -80,6 +81,9 @@ class Drawing {
     // outlasts a frame. Then the clear goes, at that present, wherever no cell has been
     // painted since.
     void clearbeneathcells(Rgb32 colour);
+    // The put-off clear now, wherever no cell has been painted since: before the image is
+    // read other than by a present (a present does this itself).
+    void settleclear();
 
     // Fills every device pixel the rectangle touches, edge and inside alike, so that
     // neighbouring cells leave no gap; a shared edge pixel goes to the cell painted later.
@@ -103,7 +107,6 @@ class Drawing {
     void markdirty(int x0, int y0, int x1, int y1);
     void maketables();
     void forgetdirty();
-    void settleclear();  // the put-off clear, wherever no cell has been painted since
     const std::vector<PixelSpan>& uncovered(int first, int end);  // of cell rows [first, end)
 
     PixelBuffer buffer;

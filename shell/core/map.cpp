@@ -55,6 +55,7 @@ void Map::present(Clock::time_point now) {
 
 void Map::resize(cloud::Extent twips, int width, int height, double pixelspertwip) {
     size = twips;
+    drawing.settleclear();  // the picture as it stands, for the new image to keep
     const PixelBuffer& old = drawing.image();
     if (width <= 0 || height <= 0 || (width == old.width && height == old.height)) {
         drawing.attach(old, pixelspertwip);

@@ -211,6 +211,23 @@ TEST(SamePicture, AtAPresentInTheMiddleOfARunAtFullSpeed) {
     }
 }
 
+// A map that takes a new size keeps its picture as it stands: a clear put off is done.
+TEST(SamePicture, AMapThatTakesANewSizeBeforeThePresentKeepsTheClear) {
+    Painted painted({40, 30, 1, 96});
+    auto state = std::make_unique<cloud::Cloud>();
+    run(*state, painted.map, 3);  // an old picture
+    painted.map.clear();          // put off: animations are off
+    painted.map.fillcell(1, 1, cloud::pack(9, 9, 9));
+    painted.map.resize({core::totwips(50), core::totwips(30)}, 50, 30, core::pixelspertwip(96));
+
+    const core::PixelBuffer& image = painted.map.image();
+    ASSERT_EQ(image.width, 50);
+    EXPECT_EQ(image.pixels[0], 0xFF090909u) << "the cell painted";
+    int others = 0;
+    for (int i = 1; i < 50 * 30; ++i) others += image.pixels[i] != background;
+    EXPECT_EQ(others, 0) << "pixels of the old picture kept";
+}
+
 // A paced run shows every pixel that changes by the present after, and copies little
 // more: what changes in a run is about twice the image (the clear, then the cells).
 TEST(Presents, ShowWhatChangedAndLittleMore) {
