@@ -48,7 +48,8 @@ QImage Canvas::image() const {
 }
 
 void Canvas::present(const core::PixelRegion& pixels) {
-    // The bands come top to bottom, so each joins the region at its end, with no merging.
+    // The bands come top to bottom, so each joins the region below what it holds: Qt's
+    // cheap case of adding a rectangle.
     QRegion area;
     for (const core::PixelRect& band : pixels.rects) {
         area += QRect(QPoint(static_cast<int>(band.x0 / ratio), static_cast<int>(band.y0 / ratio)),
