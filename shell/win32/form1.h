@@ -7,7 +7,6 @@
 #include "canvas.h"
 #include "procedure.h"
 #include "shell/core/program.h"
-#include "shell/core/random.h"
 #include "shell/core/window.h"
 #include "timerclock.h"
 
@@ -28,9 +27,6 @@ class Form1 : public core::Window {
     HWND window() const { return hwnd; }
     Canvas& map() { return area; }
     core::Program& program() { return logic; }
-    const cloud::Cloud& cloud() const { return logic.cloud(); }
-    core::Random& random() { return logic.random(); }
-    int runs() const { return logic.runs(); }  // pictures painted since the window opened
 
     void generate();  // one whole new picture now
 

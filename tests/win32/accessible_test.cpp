@@ -81,11 +81,11 @@ TEST_F(Accessible, ItsPlaceAndParentAreThoseOfTheMapsWindow) {
 // message loop and paints a whole picture.
 TEST_F(Accessible, TheDefaultActionPaintsAWholePictureFromTheMessageLoop) {
     ASSERT_EQ(map->accDoDefaultAction(self()), S_OK);
-    EXPECT_EQ(form.runs(), 0);
+    EXPECT_EQ(form.program().runs(), 0);
 
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    ASSERT_EQ(form.runs(), 1);
+    ASSERT_EQ(form.program().runs(), 1);
     const core::PixelBuffer& image = form.map().image();
     const core::Rgb32 background = GetSysColor(COLOR_WINDOW);  // 0x00BBGGRR
     const core::Rgb32 empty =

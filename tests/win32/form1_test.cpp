@@ -95,10 +95,10 @@ TEST(Win32Form1, TakesItsColoursFromTheSystemScheme) {
 
 TEST(Win32Form1, EveryResizeFitsTheMapAndReseeds) {
     OpenForm window;
-    const auto seedatstart = window.form.random().state();
+    const auto seedatstart = window.form.program().random().state();
 
     window.resizeclient(200, 134);
-    const auto seedafterfirst = window.form.random().state();
+    const auto seedafterfirst = window.form.program().random().state();
     EXPECT_NE(seedafterfirst, seedatstart);
     EXPECT_EQ(window.form.program().layout().map.width, 2760);
     EXPECT_EQ(window.form.program().layout().map.height, 1770);
@@ -106,7 +106,7 @@ TEST(Win32Form1, EveryResizeFitsTheMapAndReseeds) {
     EXPECT_EQ(window.mapframe().top, 8);
 
     window.resizeclient(201, 135);
-    EXPECT_NE(window.form.random().state(), seedafterfirst);
+    EXPECT_NE(window.form.program().random().state(), seedafterfirst);
 
     window.resizeclient(3, 1);  // smaller than the margins
     EXPECT_EQ(window.form.program().layout().map.width, 0);
@@ -117,19 +117,20 @@ TEST(Win32Form1, ALeftClickOnTheMapPaintsAWholePicture) {
     OpenForm window;
     window.click(WM_RBUTTONDOWN, WM_RBUTTONUP);
     pumpmessages();
-    EXPECT_EQ(window.form.runs(), 0) << "a right click painted";
+    EXPECT_EQ(window.form.program().runs(), 0) << "a right click painted";
     window.click(WM_LBUTTONDOWN, WM_LBUTTONUP, {-5, 20});
     pumpmessages();
-    EXPECT_EQ(window.form.runs(), 0) << "a release outside the map painted";
+    EXPECT_EQ(window.form.program().runs(), 0) << "a release outside the map painted";
     SendMessageW(window.map(), WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
     pumpmessages();
-    EXPECT_EQ(window.form.runs(), 0) << "a release without a press painted";
+    EXPECT_EQ(window.form.program().runs(), 0) << "a release without a press painted";
 
     window.click(WM_LBUTTONDOWN, WM_LBUTTONUP);
-    EXPECT_EQ(window.form.runs(), 0) << "the run came before what was queued with the click";
+    EXPECT_EQ(window.form.program().runs(), 0)
+        << "the run came before what was queued with the click";
     pumpmessages();
-    ASSERT_EQ(window.form.runs(), 1);
-    const cloud::Cloud& state = window.form.cloud();
+    ASSERT_EQ(window.form.program().runs(), 1);
+    const cloud::Cloud& state = window.form.program().cloud();
     const auto colourof = [&](int x, int y) {
         return core::torgb32(cloud::mix(state.highcolour, state.lowcolour, state.grid[x][y])) &
                0xFFFFFFu;
@@ -169,10 +170,10 @@ TEST(Win32Form1, ClicksDuringARunWaitAndEachRunsAfterIt) {
         PeekMessageW(&run, window.form.window(), Form1::runmessage, Form1::runmessage, PM_REMOVE));
     DispatchMessageW(&run);
     ASSERT_TRUE(clickswaiting) << "the run never showed its picture";
-    EXPECT_EQ(window.form.runs(), 1) << "a click was handled inside the run";
+    EXPECT_EQ(window.form.program().runs(), 1) << "a click was handled inside the run";
 
     pumpmessages();
-    EXPECT_EQ(window.form.runs(), 4) << "a queued click was lost";
+    EXPECT_EQ(window.form.program().runs(), 4) << "a queued click was lost";
 }
 
 TEST(Win32Form1, AnEmptyMapFollowsTheSchemeAndAPictureStays) {
@@ -206,7 +207,7 @@ TEST(Win32Form1, ARunGrowsOverItsTimeUnlessAnimationsAreOff) {
     auto start = clock.at;
     window.click(WM_LBUTTONDOWN, WM_LBUTTONUP);
     pumpmessages();
-    ASSERT_EQ(window.form.runs(), 1);
+    ASSERT_EQ(window.form.program().runs(), 1);
     EXPECT_GT(clock.sleeps, 0);
     EXPECT_GE(clock.at - start, core::growth);
 
@@ -218,7 +219,7 @@ TEST(Win32Form1, ARunGrowsOverItsTimeUnlessAnimationsAreOff) {
     pumpmessages();
     SystemParametersInfoW(SPI_SETCLIENTAREAANIMATION, 0,
                           reinterpret_cast<PVOID>(static_cast<INT_PTR>(original)), 0);
-    ASSERT_EQ(window.form.runs(), 2);
+    ASSERT_EQ(window.form.program().runs(), 2);
     EXPECT_EQ(clock.sleeps, 0) << "the run waited with animations off";
     EXPECT_LT(clock.at - start, core::growth);
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-const shell::Form1* form = nullptr;
+shell::Form1* form = nullptr;
 WNDPROC mapprocedure = nullptr;
 int lastwidth = -1, lastheight = -1;
 
@@ -54,9 +54,9 @@ LRESULT CALLBACK listen(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 }
 
 void reportrun() {
-    const cloud::Cloud& state = form->cloud();
+    const cloud::Cloud& state = form->program().cloud();
     const bool topleft = state.grid[1][1] == 0 && state.grid[cloud::cells][cloud::cells] == 255;
-    report("run %d #%06x #%06x %s %lld", form->runs(), hexcolour(state.lowcolour),
+    report("run %d #%06x #%06x %s %lld", form->program().runs(), hexcolour(state.lowcolour),
            hexcolour(state.highcolour), topleft ? "tl" : "bl", now());
     report("end %lld", now());
 }
