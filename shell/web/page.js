@@ -1,0 +1,107 @@
+// The page's side of the window: the DOM, and the page's own queue of events. Clicks,
+// resizes and colour-scheme changes wait in the queue and go to the window one at a time,
+// in order; a click's run yields to the browser at every frame (Asyncify), and what
+// arrives meanwhile waits until the run has ended. None is dropped and none is nested.
+var nebulaePage = (() => {
+  const queue = [];
+  let handling = false;
+  // The page's script comes after its elements.
+  const map = document.getElementById("map");
+  const description = document.getElementById("mapdescription");
+  const context = map.getContext("2d", { alpha: false });
+
+  // The window's events, as the core has them: a run is the one that may sleep.
+  async function handle(event) {
+    if (event.kind === "click") {
+      map.setAttribute("aria-busy", "true");
+      await Module.ccall("nebulae_generate", null, [], [], { async: true });
+      map.setAttribute("aria-busy", "false");
+    } else if (event.kind === "resize") {
+      Module._nebulae_resized(event.width, event.height, event.ratio);
+    } else {
+      Module._nebulae_colourschanged();
+    }
+  }
+
+  async function drain() {
+    if (handling) return;
+    handling = true;
+    while (queue.length > 0) await handle(queue.shift());
+    handling = false;
+  }
+
+  function post(event) {
+    queue.push(event);
+    drain();
+  }
+
+  function postresize() {
+    const client = document.documentElement;
+    post({ kind: "resize", width: client.clientWidth, height: client.clientHeight,
+           ratio: window.devicePixelRatio });
+  }
+
+  // The device pixel ratio changes with the browser's zoom and between screens; the match
+  // is for the ratio at the time, so it is asked anew after each change.
+  function watchratio() {
+    const query = matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`);
+    query.addEventListener("change", () => { postresize(); watchratio(); }, { once: true });
+  }
+
+  const systemcolours = { 5: "Canvas", 8: "CanvasText", 15: "ButtonFace" };
+
+  return {
+    start() {
+      postresize();  // before the page first shows
+      addEventListener("resize", postresize);
+      watchratio();
+      // A primary button's press and release on the map, a tap, or an assistive
+      // technology's action on the image: the browser's click event is each of them.
+      map.addEventListener("click", () => post({ kind: "click" }));
+      matchMedia("(prefers-color-scheme: dark)")
+          .addEventListener("change", () => post({ kind: "colours" }));
+    },
+
+    describemap(name, text) {
+      map.setAttribute("aria-label", name);
+      description.textContent = text;
+    },
+
+    placemap(left, top, width, height, imagewidth, imageheight) {
+      map.style.left = `${left}px`;
+      map.style.top = `${top}px`;
+      map.style.width = `${width}px`;
+      map.style.height = `${height}px`;
+      // Setting a canvas's size clears it, even to the size it has.
+      if (map.width !== imagewidth) map.width = imagewidth;
+      if (map.height !== imageheight) map.height = imageheight;
+    },
+
+    // The image's pixels are 0xAARRGGBB words; a canvas takes red, green, blue, alpha bytes.
+    showpixels(pointer, stride, x0, y0, x1, y1) {
+      const width = x1 - x0, height = y1 - y0;
+      if (width <= 0 || height <= 0) return;
+      const shown = context.createImageData(width, height);
+      const to = new Uint32Array(shown.data.buffer);
+      const from = HEAPU32;
+      let row = (pointer >> 2) + y0 * stride + x0;
+      for (let y = 0, i = 0; y < height; ++y, row += stride) {
+        for (let x = 0; x < width; ++x, ++i) {
+          const pixel = from[row + x];
+          to[i] = (pixel & 0xff00ff00) | ((pixel >>> 16) & 0xff) | ((pixel & 0xff) << 16);
+        }
+      }
+      context.putImageData(shown, x0, y0);
+    },
+
+    // What the scheme in force gives a CSS system colour, as 0xAARRGGBB.
+    systemcolour(index) {
+      const probe = document.createElement("span");
+      probe.style.color = systemcolours[index];
+      document.body.append(probe);
+      const [r, g, b] = getComputedStyle(probe).color.match(/\d+/g).map(Number);
+      probe.remove();
+      return (0xff000000 | (r << 16) | (g << 8) | b) >>> 0;
+    },
+  };
+})();
