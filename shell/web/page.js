@@ -48,6 +48,28 @@ var nebulaePage = (() => {
     query.addEventListener("change", () => { postresize(); watchratio(); }, { once: true });
   }
 
+  // The image's pixels due on the canvas at the next animation frame.
+  let image = null, due = null;
+
+  // The image's pixels are 0xAARRGGBB words; a canvas takes red, green, blue, alpha bytes.
+  function showdue() {
+    const x0 = due.x0, y0 = due.y0;
+    const width = Math.min(due.x1, map.width) - x0, height = Math.min(due.y1, map.height) - y0;
+    due = null;
+    if (width <= 0 || height <= 0) return;
+    const shown = context.createImageData(width, height);
+    const to = new Uint32Array(shown.data.buffer);
+    const from = HEAPU32;  // memory grows with the map, so the view is taken anew
+    let row = (image.pointer >> 2) + y0 * image.stride + x0;
+    for (let y = 0, i = 0; y < height; ++y, row += image.stride) {
+      for (let x = 0; x < width; ++x, ++i) {
+        const pixel = from[row + x];
+        to[i] = (pixel & 0xff00ff00) | ((pixel >>> 16) & 0xff) | ((pixel & 0xff) << 16);
+      }
+    }
+    context.putImageData(shown, x0, y0);
+  }
+
   const systemcolours = { 5: "Canvas", 8: "CanvasText", 15: "ButtonFace" };
 
   return {
@@ -77,21 +99,18 @@ var nebulaePage = (() => {
       if (map.height !== imageheight) map.height = imageheight;
     },
 
-    // The image's pixels are 0xAARRGGBB words; a canvas takes red, green, blue, alpha bytes.
+    // The pixels go to the canvas on the next animation frame, once a frame: the browser
+    // shows a frame's changes together anyway, and a run sleeps until the frame after.
     showpixels(pointer, stride, x0, y0, x1, y1) {
-      const width = x1 - x0, height = y1 - y0;
-      if (width <= 0 || height <= 0) return;
-      const shown = context.createImageData(width, height);
-      const to = new Uint32Array(shown.data.buffer);
-      const from = HEAPU32;
-      let row = (pointer >> 2) + y0 * stride + x0;
-      for (let y = 0, i = 0; y < height; ++y, row += stride) {
-        for (let x = 0; x < width; ++x, ++i) {
-          const pixel = from[row + x];
-          to[i] = (pixel & 0xff00ff00) | ((pixel >>> 16) & 0xff) | ((pixel & 0xff) << 16);
-        }
+      if (x0 >= x1 || y0 >= y1) return;
+      if (due === null) {
+        due = { x0, y0, x1, y1 };
+        requestAnimationFrame(showdue);
+      } else {
+        due = { x0: Math.min(x0, due.x0), y0: Math.min(y0, due.y0),
+                x1: Math.max(x1, due.x1), y1: Math.max(y1, due.y1) };
       }
-      context.putImageData(shown, x0, y0);
+      image = { pointer, stride };  // a resize gives the map a new image
     },
 
     // What the scheme in force gives a CSS system colour, as 0xAARRGGBB.
