@@ -75,9 +75,9 @@ using testing_support::PaintCounter;
 
 // The program's window with the desktop's animations off, or on, whatever the desktop of
 // the machine that runs the benchmark says.
-class Window : public shell::Form1 {
+class PacedForm : public shell::Form1 {
   public:
-    explicit Window(bool animated) : animated(animated) {}
+    explicit PacedForm(bool animated) : animated(animated) {}
 
   protected:
     bool animationsoff() override { return !animated; }
@@ -88,7 +88,7 @@ class Window : public shell::Form1 {
 
 // Shows the window with its map sized width x height pixels; false (and the benchmark
 // skipped) when the map did not take that size.
-bool showmap(Window& form, benchmark::State& state, int width, int height) {
+bool showmap(PacedForm& form, benchmark::State& state, int width, int height) {
     form.resize(width + 2 * marginpixels, height + 2 * marginpixels);
     form.show();
     QApplication::processEvents();
@@ -101,13 +101,13 @@ bool showmap(Window& form, benchmark::State& state, int width, int height) {
 // shown on the offscreen platform, so every present repaints into the window's backing
 // store.
 void window(benchmark::State& state, int width, int height) {
-    Window form(false);
+    PacedForm form(false);
     if (!showmap(form, state, width, height)) return;
 
     PaintCounter counter;
     form.map().installEventFilter(&counter);
     for (auto _ : state) {
-        form.random().reseed(seed);
+        form.program().random().reseed(seed);
         form.generate();
     }
     state.counters["presents"] =
@@ -150,13 +150,13 @@ double cpuseconds() {
 // Paced runs as a user sees them, on the real clock: presents per run, the longest gap
 // between two presents, and the share of one core the process used over the run.
 void paced(benchmark::State& state, int width, int height) {
-    Window form(true);
+    PacedForm form(true);
     if (!showmap(form, state, width, height)) return;
     PresentWatcher watcher;
     form.map().installEventFilter(&watcher);
     double cpu = 0, wall = 0;
     for (auto _ : state) {
-        form.random().reseed(seed);
+        form.program().random().reseed(seed);
         watcher.startrun();
         const double cpubefore = cpuseconds();
         const auto wallbefore = std::chrono::steady_clock::now();

@@ -44,7 +44,7 @@ void Map::present(Clock::time_point now) {
     lastpresent = now;
     ++presents;
     const PixelRect painted = drawing.takedirty();
-    if (!painted.empty()) window.present(painted);
+    if (!painted.empty()) view.present(painted);
 }
 
 void Map::resize(cloud::Extent twips, int width, int height, double pixelspertwip) {

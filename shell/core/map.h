@@ -16,7 +16,7 @@ namespace core {
 // paints as fast as it can. The event loop gets no turn meanwhile.
 class Map {
   public:
-    Map(Window& window, Clock& clock) : window(window), clock(&clock) {}
+    Map(Window& window, MapView& view, Clock& clock) : window(window), view(view), clock(&clock) {}
     void useclock(Clock& other) { clock = &other; }
 
     // What a run calls.
@@ -47,6 +47,7 @@ class Map {
     void present(Clock::time_point now);
 
     Window& window;
+    MapView& view;
     Clock* clock;
     cloud::Extent size;
     std::vector<Rgb32> pixels;

@@ -1,20 +1,37 @@
 #include "program.h"
 
 #include "cloud/generate.h"
-#include "fit.h"
 
 namespace core {
 
-Program::Program(Window& window) : area(window, steady) {}
+Program::Program(Window& window, MapView& view) : window(window), area(window, view, steady) {}
 
-cloud::Extent Program::fitmap(cloud::Extent client, cloud::Extent offset) {
+void Program::resized(int width, int height, Scale scale) {
+    // A window may hear of one size twice, from its platform and from its toolkit.
+    if (width == fit.width && height == fit.height && scale.dpi == fit.scale.dpi &&
+        scale.ratio == fit.scale.ratio) {
+        return;
+    }
     source.reseedfromclock();
-    return fittedmap(client, offset.width, offset.height);
+    fit = core::layout(width, height, scale);
+    area.resize(fit.map, fit.imagewidth, fit.imageheight, fit.pixelspertwip);
+    window.placemap(fit);
 }
 
 void Program::colourschanged(Rgb32 background) {
     area.setbackground(background);
     area.refresh();
+}
+
+bool Program::clicked() {
+    if (closed) return false;
+    return ++queued == 1;
+}
+
+bool Program::nextclick() {
+    if (queued == 0) return false;
+    --queued;
+    return true;
 }
 
 void Program::generate() {

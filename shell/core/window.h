@@ -1,21 +1,31 @@
 #pragma once
 
 #include "drawing.h"
+#include "layout.h"
 
 namespace core {
 
-// What the core asks of the window it runs in: the platform's side of a run.
+// What the core asks of the window it runs in: the platform's side of the program.
 class Window {
   public:
     virtual ~Window() = default;
-    // Shows these device pixels of the map's image on the screen now, without giving the
-    // event loop a turn.
-    virtual void present(const PixelRect& pixels) = 0;
+    // Puts the map widget at `layout.place`, in the window's units: the core has fitted
+    // the map to the client area and sized its image.
+    virtual void placemap(const Layout& layout) = 0;
     // Whether the desktop asks for no animation: a run then paints at full speed. Asked
     // at the start of every run, so a change counts from the next click.
     virtual bool animationsoff() = 0;
     // The display's refresh rate in hertz; 0 where the platform tells none.
     virtual double refreshrate() = 0;
+};
+
+// The window's map widget, where the map's image reaches the screen.
+class MapView {
+  public:
+    virtual ~MapView() = default;
+    // Shows these device pixels of the image on the screen now, without giving the event
+    // loop a turn.
+    virtual void present(const PixelRect& pixels) = 0;
 };
 
 }  // namespace core

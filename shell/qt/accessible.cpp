@@ -33,8 +33,7 @@ class MapAccessible : public QAccessibleWidget {
 
     void doAction(const QString& action) override {
         if (action != pressAction()) return;
-        QMetaObject::invokeMethod(static_cast<Canvas*>(widget()), &Canvas::clicked,
-                                  Qt::QueuedConnection);
+        emit static_cast<Canvas*>(widget())->clicked();  // its run waits for the event loop
     }
 
     QStringList keyBindingsForAction(const QString&) const override { return {}; }

@@ -1,6 +1,6 @@
 #include "canvas.h"
 
-#include <QMouseEvent>
+#include <QEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -13,44 +13,29 @@ Canvas::Canvas(QWidget* parent, core::Program& program) : QWidget(parent), progr
     // paintEvent covers every pixel from the image, and a resize keeps what was drawn.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_StaticContents);
+    // The window judges clicks against the map's place when each came (see Form1).
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     setBackgroundRole(QPalette::Base);
     setForegroundRole(QPalette::Text);
     setAccessibleName(QString::fromUtf16(core::accessibletext::mapname));
     setAccessibleDescription(QString::fromUtf16(core::accessibletext::mapdescription));
-    program.map().setbackground(background().rgb());
-}
-
-void Canvas::setsize(float width, float height) {
-    resize(core::topixels(width), core::topixels(height));
-    fitimage();  // a hidden widget hears of its resize only when it shows
-}
-
-QPointF Canvas::offset() const {
-    return {core::totwips(x()), core::totwips(y())};
-}
-
-void Canvas::fitimage() {
-    ratio = devicePixelRatioF();
-    const int width = static_cast<int>(std::ceil(QWidget::width() * ratio));
-    const int height = static_cast<int>(std::ceil(QWidget::height() * ratio));
-    program.mapresized({core::totwips(QWidget::width()), core::totwips(QWidget::height())}, width,
-                       height, core::pixelspertwip(core::standarddpi * ratio));
 }
 
 QImage Canvas::image() const {
-    const core::PixelBuffer& pixels = program.map().image();
+    const core::PixelBuffer& pixels = program.image();
     if (pixels.pixels == nullptr) return {};
     QImage view(reinterpret_cast<const uchar*>(pixels.pixels), pixels.width, pixels.height,
                 pixels.stride * static_cast<qsizetype>(sizeof(core::Rgb32)), QImage::Format_RGB32);
-    view.setDevicePixelRatio(ratio);
+    view.setDevicePixelRatio(ratio());
     return view;
 }
 
 void Canvas::present(const core::PixelRect& pixels) {
+    const qreal scale = ratio();
     const QRect area(
-        QPoint(static_cast<int>(pixels.x0 / ratio), static_cast<int>(pixels.y0 / ratio)),
-        QPoint(static_cast<int>(std::ceil(pixels.x1 / ratio)) - 1,
-               static_cast<int>(std::ceil(pixels.y1 / ratio)) - 1));
+        QPoint(static_cast<int>(pixels.x0 / scale), static_cast<int>(pixels.y0 / scale)),
+        QPoint(static_cast<int>(std::ceil(pixels.x1 / scale)) - 1,
+               static_cast<int>(std::ceil(pixels.y1 / scale)) - 1));
     // repaint, not update: the picture must reach the screen while the run goes on,
     // and update would wait for the event loop.
     if (isVisible()) repaint(area);
@@ -61,26 +46,11 @@ void Canvas::paintEvent(QPaintEvent*) {
     painter.drawImage(QPointF(0, 0), image());  // clipped to the region being painted
 }
 
-void Canvas::resizeEvent(QResizeEvent*) {
-    fitimage();
-}
-
 // A new palette (the desktop's scheme changed) shows at once wherever no picture is; a
 // picture stays as it was painted.
 void Canvas::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) program.colourschanged(background().rgb());
-}
-
-void Canvas::mousePressEvent(QMouseEvent* event) {
-    // A double click's second press arrives here too, so it counts as a click of its own.
-    if (event->button() == Qt::LeftButton) pressed = true;
-}
-
-void Canvas::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !pressed) return;
-    pressed = false;
-    if (rect().contains(event->position().toPoint())) emit clicked();
+    if (event->type() == QEvent::PaletteChange) emit backgroundchanged();
 }
 
 }  // namespace shell

@@ -26,51 +26,29 @@ void Canvas::registerclass(HINSTANCE instance) {
     RegisterClassExW(&type);
 }
 
-void Canvas::create(HWND parent, int id, int windowdpi, cloud::Extent at, cloud::Extent first) {
-    dpi = windowdpi;
-    program.map().setbackground(systemcolour(core::SystemColour::windowbackground));
-    CreateWindowExW(0, classname, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
-                    core::topixels(at.width, dpi), core::topixels(at.height, dpi),
-                    core::topixels(first.width, dpi), core::topixels(first.height, dpi), parent,
-                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+void Canvas::create(HWND parent, int id) {
+    const core::Place& at = program.layout().place;
+    CreateWindowExW(0, classname, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, at.left, at.top,
+                    at.width, at.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                     reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), this);
-    fitimage();
+    colourschanged();  // the map's background, from the start
 }
 
 void Canvas::present(const core::PixelRect& pixels) {
+    if (hwnd == nullptr) return;
     const RECT area{pixels.x0, pixels.y0, pixels.x1, pixels.y1};
     InvalidateRect(hwnd, &area, FALSE);
     UpdateWindow(hwnd);  // sends WM_PAINT straight to the window procedure
 }
 
-void Canvas::setsize(float width, float height) {
-    SetWindowPos(hwnd, nullptr, 0, 0, core::topixels(width, dpi), core::topixels(height, dpi),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-cloud::Extent Canvas::offset() const {
-    RECT frame;
-    GetWindowRect(hwnd, &frame);
-    MapWindowPoints(HWND_DESKTOP, GetParent(hwnd), reinterpret_cast<POINT*>(&frame), 2);
-    return {core::totwips(frame.left, dpi), core::totwips(frame.top, dpi)};
-}
-
-void Canvas::setdpi(int newdpi, float left, float top) {
-    dpi = newdpi;
-    SetWindowPos(hwnd, nullptr, core::topixels(left, dpi), core::topixels(top, dpi), 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    fitimage();
+void Canvas::place(const core::Place& at) {
+    if (hwnd == nullptr) return;  // created where the layout says
+    SetWindowPos(hwnd, nullptr, at.left, at.top, at.width, at.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Canvas::colourschanged() {
     program.colourschanged(systemcolour(core::SystemColour::windowbackground));
-}
-
-void Canvas::fitimage() {
-    RECT client;
-    GetClientRect(hwnd, &client);
-    program.mapresized({core::totwips(client.right, dpi), core::totwips(client.bottom, dpi)},
-                       client.right, client.bottom, core::pixelspertwip(dpi));
 }
 
 // Copies the part of the image that needs painting. The rows handed over are described as
@@ -78,7 +56,7 @@ void Canvas::fitimage() {
 void Canvas::paint() {
     PAINTSTRUCT paint;
     HDC screen = BeginPaint(hwnd, &paint);
-    const core::PixelBuffer& image = program.map().image();
+    const core::PixelBuffer& image = program.image();
     const int x0 = std::max(0, static_cast<int>(paint.rcPaint.left));
     const int y0 = std::max(0, static_cast<int>(paint.rcPaint.top));
     const int x1 = std::min(image.width, static_cast<int>(paint.rcPaint.right));
@@ -111,9 +89,6 @@ void Canvas::release(POINT at) {
 
 LRESULT Canvas::respond(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-        case WM_SIZE:
-            fitimage();
-            return 0;
         case WM_ERASEBKGND:
             return 1;  // WM_PAINT covers every pixel from the image
         case WM_PAINT:

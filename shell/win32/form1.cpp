@@ -1,7 +1,6 @@
 #include "form1.h"
 
-#include "cloud/generate.h"
-#include "shell/core/fit.h"
+#include "shell/core/layout.h"
 #include "shell/core/twips.h"
 
 namespace shell {
@@ -67,20 +66,23 @@ void Form1::create(HINSTANCE instance) {
     }
 }
 
-void Form1::fitmap() {
-    RECT client;
-    GetClientRect(hwnd, &client);
-    const cloud::Extent fitted = logic.fitmap(
-        {core::totwips(client.right, dpi), core::totwips(client.bottom, dpi)}, area.offset());
-    area.setsize(fitted.width, fitted.height);
+void Form1::resized(int width, int height) {
+    logic.resized(width, height, {dpi, 1});
+}
+
+void Form1::placemap(const core::Layout& layout) {
+    area.place(layout.place);
+}
+
+// Windows hands the window its resizes before the input that waits in the queue, so a
+// click's run paints the map at the size the window is left with.
+void Form1::clicked() {
+    if (!logic.clicked()) return;
+    while (logic.nextclick()) generate();
 }
 
 void Form1::generate() {
     logic.generate();
-}
-
-void Form1::present(const core::PixelRect& pixels) {
-    area.present(pixels);
 }
 
 // The desktop's "animate controls and elements inside windows" (Settings, Accessibility,
@@ -100,25 +102,27 @@ double Form1::refreshrate() {
 
 void Form1::dpichanged(int newdpi, const RECT& suggested) {
     dpi = newdpi;
-    area.setdpi(dpi, core::mapmargin, core::mapmargin);
-    // Windows suggests the same client area in twips at the new DPI; its WM_SIZE fits map.
+    // Windows suggests the same client area in twips at the new DPI; its WM_SIZE refits
+    // the map, margin and all, at the new DPI.
     SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT Form1::respond(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-        case WM_CREATE:
+        case WM_CREATE: {
             dpi = windowdpi(hwnd);
-            area.create(hwnd, mapid, dpi, {core::mapmargin, core::mapmargin},
-                        {core::mapwidth, core::mapheight});
-            fitmap();  // the first fit, before the window shows
+            RECT client;
+            GetClientRect(hwnd, &client);
+            resized(client.right, client.bottom);  // the first fit, before the window shows
+            area.create(hwnd, mapid);
             return 0;
+        }
         case WM_SIZE:
-            fitmap();
+            resized(LOWORD(lparam), HIWORD(lparam));
             return 0;
         case WM_COMMAND:
-            if (LOWORD(wparam) == mapid && HIWORD(wparam) == Canvas::clicked) generate();
+            if (LOWORD(wparam) == mapid && HIWORD(wparam) == Canvas::clicked) clicked();
             return 0;
         case WM_SYSCOLORCHANGE:
             area.colourschanged();  // the window's own background brush follows by itself
@@ -136,6 +140,7 @@ LRESULT Form1::respond(UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         case WM_CLOSE:
             handlequeuedclicks();
+            logic.closerequested();
             DestroyWindow(hwnd);
             return 0;
         case WM_DESTROY:

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "canvas.h"
-#include "cloud/cloud.h"
 #include "procedure.h"
 #include "shell/core/program.h"
 #include "shell/core/random.h"
@@ -12,9 +11,9 @@
 
 namespace shell {
 
-// The program's one window "Nebulae!": it turns Windows' messages into the core's calls.
-// Every resize fits the drawing area to the client area and reseeds; every click on the
-// drawing area paints a new picture. Sizes follow the window's own DPI.
+// The program's one window "Nebulae!": it turns Windows' messages into the core's calls
+// and puts the drawing area where the core says. Every resize refits the drawing area and
+// reseeds; every click on it paints a new picture. Sizes follow the window's own DPI.
 class Form1 : public core::Window {
   public:
     Form1();
@@ -28,26 +27,28 @@ class Form1 : public core::Window {
     core::Random& random() { return logic.random(); }
     int runs() const { return logic.runs(); }  // pictures painted since the window opened
 
-    void fitmap();
-    void generate();
+    void generate();  // one whole new picture now
 
   private:
     template <class Window>
     friend LRESULT CALLBACK procedure(HWND, UINT, WPARAM, LPARAM);
     LRESULT respond(UINT message, WPARAM wparam, LPARAM lparam);
     void dpichanged(int newdpi, const RECT& suggested);
+    void resized(int width, int height);
+    void clicked();
     void handlequeuedclicks();
 
     // What the core asks of the window.
-    void present(const core::PixelRect& pixels) override;
+    void placemap(const core::Layout& layout) override;
     bool animationsoff() override;
     double refreshrate() override;
 
     HWND hwnd = nullptr;
     int dpi = core::standarddpi;
     TimerClock timer;
-    core::Program logic{*this};
+    // The map's child window is built first: the core shows its picture there.
     Canvas area{logic};
+    core::Program logic{*this, area};
 };
 
 // Delivers the thread's messages until the window has closed; the program's exit status.

@@ -26,7 +26,7 @@ constexpr int paintings = cloud::paintingsperrun;
 struct PacedRun {
     DrivenClock clock;
     RecordingWindow window{clock};
-    core::Map map{window, clock};
+    core::Map map{window, window, clock};
     std::vector<Clock::time_point> painted;
     Clock::time_point start;
 
@@ -153,9 +153,9 @@ TEST(Pacing, FrameAtTheDisplaysRate) {
 TEST(Pacing, AProgramRunPaintsEveryCellOnSchedule) {
     DrivenClock clock;
     RecordingWindow window{clock};
-    core::Program program{window};
+    core::Program program{window, window};
     program.useclock(clock);
-    program.mapresized({core::totwips(370), core::totwips(351)}, 370, 351, core::pixelspertwip(96));
+    program.resized(386, 367, {96, 1});
     clock.at += 1s;
     const auto start = clock.at;
     program.random().reseed(20261212);

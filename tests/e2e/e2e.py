@@ -490,6 +490,125 @@ def test_close(args):
             f"each painted first")
 
 
+def test_order(args):
+    """Resizes and a click while a run paints are handled in the order they came: the click
+    counts where the map was when it came, and its run paints one whole cloud at the size
+    the window is left with, not a corner of a bigger one. The first two sequences are a
+    window manager's resizes around a click; in the third, the click is on the map only at
+    the size between the two resizes."""
+    sequences = {"grow then trim": (CLIENT, (2000, 2000), (1000, 1000), (2000, 1990)),
+                 "shrink then trim": ((2000, 2000), (300, 300), (150, 150), (300, 290)),
+                 "grow then back": (CLIENT, (1200, 1000), (1000, 900), CLIENT)}
+    seen = []
+    with Xserver(args.xwindow, 2048, 2048) as x:
+        for name, (start, between, at, final) in sequences.items():
+            program = Program(x, args.probe)
+            try:
+                _, background = (hexcolour(c) for c in program.line("colours"))
+                program.resize(*start)
+                left, top = program.geometry()[:2]
+                x.click(left + start[0] // 2, top + start[1] // 2)
+                program.line("begin")
+                # While the first run paints: resize, click, resize, as fast as they go.
+                x.xdotool("windowsize", program.window, *between)
+                x.click(left + at[0], top + at[1])
+                x.xdotool("windowsize", program.window, *final)
+                program.line("run")
+                second = probe_run(program)
+                mapsize = (final[0] - 2 * MARGIN, final[1] - 2 * MARGIN)
+                sizes = [tuple(int(v) for v in line.split()[1:]) for line in program.seen
+                         if line.startswith("map ")]
+                check(sizes[-1] == mapsize, f"{name}: the run painted a map of {sizes[-1]}, "
+                                            f"not the final {mapsize}")
+                image = program.settle(left + MARGIN, top + MARGIN, *mapsize)
+                check_cloud(image, 0, 0, *mapsize, background, second)
+                program.drain(quiet=0.5)
+                runs = [line for line in program.seen if line.startswith("run ")]
+                check(len(runs) == 2, f"{name}: {len(runs)} runs for two clicks")
+                seen.append(f"{name}: whole at {mapsize[0]} x {mapsize[1]}")
+            finally:
+                program.stop()
+    return "; ".join(seen)
+
+
+def test_closeclick(args):
+    """Clicks that come after a close request are not run: the program ends with status 0
+    after the run under way."""
+    with Xserver(args.xwindow, *BIG) as x:
+        program = Program(x, args.probe)
+        try:
+            program.resize(*BIG)
+            x.click(BIG[0] // 2, BIG[1] // 2)
+            program.line("begin")
+            x.run(x.xwindow, "close", program.window)
+            x.run(x.xwindow, "clicks", BIG[0] // 2, BIG[1] // 2, 5, 1)
+            took = ends(program, time.monotonic(), "the close request")
+            program.drain(quiet=0.2)
+            runs = [line for line in program.seen if line.startswith("run ")]
+            check(len(runs) == 1, f"{len(runs)} runs for one click before the close request "
+                                  "and five after it")
+        finally:
+            program.stop()
+    return f"ended with status 0, {took:.2f} s after the close request, five later clicks unrun"
+
+
+def test_destroyed(args):
+    """A window destroyed by another program (xdotool windowclose), idle or while a run
+    paints, ends the program with status 0."""
+    seen = []
+    with Xserver(args.xwindow, 1024, 768) as x:
+        for during in (False, True):
+            program = Program(x, args.nebulae)
+            try:
+                if during:
+                    left, top, width, height = program.geometry()
+                    x.click(left + width // 2, top + height // 2)
+                x.xdotool("windowclose", program.window)
+                took = ends(program, time.monotonic(), "its window was destroyed")
+                seen.append(f"{'during a run' if during else 'idle'}: {took:.2f} s")
+            finally:
+                program.stop()
+    return "ended with status 0 " + ", ".join(seen)
+
+
+def test_scalefactor(args):
+    """A scale the window cannot be drawn at is refused in one line with status 1, like no
+    display: zero, below zero, not a number, so large the window outgrows any display, and
+    below 1, where Qt 6.4 draws the map off its place. A scale of 1.5 paints whole margins."""
+    seen = []
+    with Xserver(args.xwindow, 1024, 768) as x:
+        for factor in ("0", "-1", "nan", "100", "0.5"):
+            env = {**x.clientenv(), "QT_SCALE_FACTOR": factor}
+            try:
+                result = subprocess.run([args.nebulae], env=env, stdin=subprocess.DEVNULL,
+                                        capture_output=True, text=True, timeout=60)
+            except subprocess.TimeoutExpired:
+                raise Failure(f"QT_SCALE_FACTOR={factor}: still running after 60 s")
+            said = [line for line in result.stderr.splitlines()
+                    if not line.startswith("QStandardPaths")]
+            check(result.returncode == 1,
+                  f"QT_SCALE_FACTOR={factor}: status {result.returncode}, saying {said}")
+            check(len(said) == 1 and said[0].startswith("nebulae: "),
+                  f"QT_SCALE_FACTOR={factor}: said {said}, not one line of its own")
+            seen.append(factor)
+        face, background = system_colours(x, args.probe)
+        program = Program(x, args.nebulae, env={"QT_SCALE_FACTOR": "1.5"})
+        try:
+            left, top, width, height = program.geometry()
+            margin = MARGIN * 3 // 2
+            image = program.settle(left, top, width, height)
+            mapped = image.colours(margin, margin, width - 2 * margin, height - 2 * margin)
+            check(mapped == {background}, f"at 1.5 the map shows {sorted(mapped)[:4]}")
+            strips = {"top": (0, 0, width, margin), "bottom": (0, height - margin, width, margin),
+                      "left": (0, 0, margin, height), "right": (width - margin, 0, margin, height)}
+            for side, strip in strips.items():
+                found = image.colours(*strip)
+                check(found == {face}, f"at 1.5 the {side} margin shows {sorted(found)[:4]}")
+        finally:
+            program.stop()
+    return f"refused {', '.join(seen)} in one line each; at 1.5, margins of {margin} pixels whole"
+
+
 def test_nodisplay(args):
     """With no display to open, the program says so in one line and ends with status 1, not
     with Qt's abort: no display named, a display with no server, Wayland with no compositor."""

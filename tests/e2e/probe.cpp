@@ -6,23 +6,20 @@
 //                                  colours, which the margin and the empty map must show
 //   map WIDTH HEIGHT               every time the drawing area takes a new size, in the
 //                                  screen's device pixels that the picture is painted in
-//   begin TIME                     a left button release reaches the drawing area
+//   begin TIME                     a click's run begins
 //   run N LOW HIGH DIAGONAL TIME   run N has painted its picture; DIAGONAL is tl (low top
 //                                  left, high bottom right) or bl (low bottom left)
-//   end TIME                       the release's handling has returned
+//   end TIME                       the run's handling has returned
 // One click is begin, run, end. A click dropped leaves its three lines out; a run nested
 // in another shows as begin, begin.
 #include <QApplication>
-#include <QMouseEvent>
+#include <QEvent>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
-#include "cloud/cloud.h"
-#include "shell/qt/accessible.h"
-#include "shell/qt/form1.h"
+#include "shell/qt/startup.h"
 #include "shell/qt/syscolours.h"
 
 namespace {
@@ -37,8 +34,8 @@ QString hex(QColor colour) {
     return colour.name(QColor::HexRgb);
 }
 
-QString hex(cloud::Colour colour) {
-    return hex(QColor(cloud::red(colour), cloud::green(colour), cloud::blue(colour)));
+QString hex(core::Rgb32 pixel) {
+    return hex(QColor::fromRgb(pixel));
 }
 
 void report(const QString& line) {
@@ -46,55 +43,45 @@ void report(const QString& line) {
     std::fflush(stderr);
 }
 
-class ProbeApplication : public QApplication {
+// Reports each new size of the drawing area's image, in device pixels.
+class SizeWatch : public QObject {
   public:
-    using QApplication::QApplication;
-    shell::Canvas* map = nullptr;
+    explicit SizeWatch(shell::Form1& form) : QObject(&form), form(form) {}
 
-    bool notify(QObject* receiver, QEvent* event) override {
-        const bool release = receiver == map && event->type() == QEvent::MouseButtonRelease &&
-                             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-        if (release) report(QStringLiteral("begin %1").arg(now()));
-        const bool handled = QApplication::notify(receiver, event);
-        if (release) report(QStringLiteral("end %1").arg(now()));
-        if (receiver == map && event->type() == QEvent::Resize) {
-            // The image's device pixels, refitted by now (an empty one keeps its height).
-            const qreal ratio = map->devicePixelRatioF();
-            report(QStringLiteral("map %1 %2")
-                       .arg(std::ceil(map->width() * ratio))
-                       .arg(std::ceil(map->height() * ratio)));
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            const core::Layout& layout = form.program().layout();
+            report(QStringLiteral("map %1 %2").arg(layout.imagewidth).arg(layout.imageheight));
         }
-        return handled;
+        return false;
     }
+
+  private:
+    shell::Form1& form;
 };
+
+void watch(shell::Form1& form) {
+    report(QStringLiteral("colours %1 %2")
+               .arg(hex(shell::systemcolour(core::SystemColour::buttonface)),
+                    hex(shell::systemcolour(core::SystemColour::windowbackground))));
+    form.map().installEventFilter(new SizeWatch(form));
+    QObject::connect(&form, &shell::Form1::runbegins,
+                     [] { report(QStringLiteral("begin %1").arg(now())); });
+    QObject::connect(&form, &shell::Form1::generated, [&form] {
+        const core::Program& program = form.program();
+        const cloud::Cloud& state = program.cloud();
+        const bool topleft = state.grid[1][1] == 0 && state.grid[cloud::cells][cloud::cells] == 255;
+        report(QStringLiteral("run %1 %2 %3 %4 %5")
+                   .arg(program.runs())
+                   .arg(hex(core::torgb32(state.lowcolour)), hex(core::torgb32(state.highcolour)),
+                        topleft ? QStringLiteral("tl") : QStringLiteral("bl"))
+                   .arg(now()));
+        report(QStringLiteral("end %1").arg(now()));
+    });
+}
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    ProbeApplication app(argc, argv);
-    shell::installaccessibility();
-    shell::Form1 form;
-    app.map = &form.map();
-    report(QStringLiteral("colours %1 %2")
-               .arg(hex(shell::systemcolour(core::SystemColour::buttonface)),
-                    hex(shell::systemcolour(core::SystemColour::windowbackground))));
-
-    int runs = 0;
-    QObject::connect(&form, &shell::Form1::generated, [&form, &runs] {
-        const cloud::Cloud& state = form.cloud();
-        const bool topleft = state.grid[1][1] == 0 && state.grid[cloud::cells][cloud::cells] == 255;
-        report(QStringLiteral("run %1 %2 %3 %4 %5")
-                   .arg(++runs)
-                   .arg(hex(state.lowcolour), hex(state.highcolour),
-                        topleft ? QStringLiteral("tl") : QStringLiteral("bl"))
-                   .arg(now()));
-    });
-    form.show();
-    const int status = QApplication::exec();
-    // Ends as the shipped program does: on Wayland without Qt 6.4's display teardown.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        std::fflush(nullptr);
-        std::_Exit(status);
-    }
-    return status;
+    return shell::run(argc, argv, watch);
 }

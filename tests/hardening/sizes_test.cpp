@@ -96,7 +96,7 @@ TEST(Sizes, RandomClientSizesWithRunsBetween) {
         ASSERT_EQ(generated, ++runs);
 
         // The run painted the area's whole current size, gap-free, from its own two colours.
-        const cloud::Cloud& state = form.cloud();
+        const cloud::Cloud& state = form.program().cloud();
         if (map.width() > 0 && map.height() > 0) {
             ASSERT_EQ(map.image().size(), map.size() * map.devicePixelRatio());
             if (!couldmix(state.lowcolour, state.highcolour, map.background())) {

@@ -22,18 +22,18 @@ void PrintTo(const PixelSize& p, std::ostream* os) {
 }
 
 // The window with its map at a size in pixels, runs paced by a clock the test drives.
-struct Window {
+struct ShownForm {
     Form1 form;
     testing_support::DrivenClock clock;
 
-    Window(int width, int height) {
+    ShownForm(int width, int height) {
         form.program().useclock(clock);
         form.resize(width + 16, height + 16);  // a margin of 8 pixels on every side
         form.show();
         QApplication::processEvents();
     }
     shell::Canvas& map() { return form.map(); }
-    core::Map& area() { return form.program().map(); }
+    core::Map& area() { return form.program().drawingarea(); }
 };
 
 // A whole run on the real drawing area at a size in pixels, at the device pixel ratio
@@ -42,9 +42,9 @@ class NoGap : public testing::TestWithParam<PixelSize> {};
 
 TEST_P(NoGap, ARunLeavesNoPixelOfTheBackground) {
     const auto [width, height] = GetParam();
-    Window window(width, height);
+    ShownForm window(width, height);
     ASSERT_EQ(window.map().size(), QSize(width, height));
-    window.form.random().reseed(20261212);
+    window.form.program().random().reseed(20261212);
     window.form.generate();
 
     const QImage image = window.map().image();
@@ -53,7 +53,7 @@ TEST_P(NoGap, ARunLeavesNoPixelOfTheBackground) {
     ASSERT_EQ(image.height(), std::ceil(height * ratio));
 
     // The check means something only if no cell's own colour is the background's.
-    const cloud::Cloud& state = window.form.cloud();
+    const cloud::Cloud& state = window.form.program().cloud();
     const QRgb background = window.map().background().rgb();
     std::set<cloud::Colour> colours;
     for (int x = 1; x <= cloud::cells; ++x)
@@ -80,17 +80,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, NoGap,
                          });
 
 TEST(Canvas, ClearShowsTheBackgroundAndKeepsTheSize) {
-    Window window(100, 60);
+    ShownForm window(100, 60);
     window.area().fill(0, 0, 1500, 900, cloud::pack(1, 2, 3));
     EXPECT_NE(window.map().image().pixelColor(5, 5), window.map().background());
     window.area().clear();
     EXPECT_EQ(window.map().image().pixelColor(5, 5), window.map().background());
-    EXPECT_EQ(window.map().extent().width, 1500);
-    EXPECT_EQ(window.map().extent().height, 900);
+    EXPECT_EQ(window.form.program().layout().map.width, 1500);
+    EXPECT_EQ(window.form.program().layout().map.height, 900);
 }
 
 TEST(Canvas, FillPaintsEveryPixelTheRectangleTouchesAndNoMore) {
-    Window window(20, 20);
+    ShownForm window(20, 20);
     window.area().clear();
     const qreal ratio = window.map().devicePixelRatioF();
     // Twips 20..50 across and 15..30 down: pixels 1.33..3.33 and 1..2 at ratio 1.
@@ -111,15 +111,15 @@ TEST(Canvas, FillPaintsEveryPixelTheRectangleTouchesAndNoMore) {
 }
 
 TEST(Canvas, KeepsItsPictureWhenItGrowsAndNeverTakesANegativeSize) {
-    Window window(10, 10);
+    ShownForm window(10, 10);
     window.area().clear();
     window.area().fill(0, 0, 150, 150, cloud::pack(0, 0, 255));
-    window.map().setsize(300, 450);
+    window.form.resize(36, 46);  // a map of 20 x 30 pixels
     EXPECT_EQ(window.map().size(), QSize(20, 30));
     EXPECT_EQ(window.map().image().pixel(0, 0), qRgb(0, 0, 255));
     const QImage image = window.map().image();
     EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), window.map().background());
-    window.map().setsize(-15, -30);
+    window.form.resize(3, 1);  // smaller than the margins
     EXPECT_EQ(window.map().size(), QSize(0, 0));
     window.area().fill(0, 0, 15, 15, cloud::pack(1, 1, 1));  // nothing to paint on, and no harm
 }

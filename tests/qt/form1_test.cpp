@@ -21,7 +21,7 @@ TEST(Form1, OpensWithItsCaptionAndTheMapFittedBeforeItShows) {
         Form1* form;
         cloud::Extent* atshow;
         bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Show) *atshow = form->map().extent();
+            if (event->type() == QEvent::Show) *atshow = form->program().layout().map;
             return false;
         }
     } watcher;
@@ -32,8 +32,8 @@ TEST(Form1, OpensWithItsCaptionAndTheMapFittedBeforeItShows) {
     form.show();
 
     EXPECT_EQ(form.windowTitle(), "Nebulae!");
-    EXPECT_EQ(form.size(), QSize(386, 367));  // 5790 x 5505 twips
-    EXPECT_EQ(form.map().offset(), QPointF(120, 120));
+    EXPECT_EQ(form.size(), QSize(386, 367));    // 5790 x 5505 twips
+    EXPECT_EQ(form.map().pos(), QPoint(8, 8));  // 120 twips
     EXPECT_EQ(atshow.width, 5550);
     EXPECT_EQ(atshow.height, 5265);
     // Nothing is painted until the first click.
@@ -102,6 +102,7 @@ TEST(Form1, TakesANewSchemeAtOnceAndKeepsAPaintedPicture) {
 
         // A picture, then a bigger window: the new strip of the map shows the background.
         QTest::mouseClick(&form.map(), Qt::LeftButton, {}, middle);
+        QCoreApplication::processEvents();  // the click's run
         const QImage picture = form.map().image().copy();
         const QSize first = form.map().size();
         form.resize(form.width() + 40, form.height() + 30);
@@ -120,21 +121,21 @@ TEST(Form1, TakesANewSchemeAtOnceAndKeepsAPaintedPicture) {
 TEST(Form1, EveryResizeFitsTheMapAndReseeds) {
     Form1 form;
     form.show();
-    const auto seedatstart = form.random().seed();
+    const auto seedatstart = form.program().random().state();
 
     form.resize(200, 134);
-    const auto seedafterfirst = form.random().seed();
-    EXPECT_EQ(form.map().extent().width, 2760);
-    EXPECT_EQ(form.map().extent().height, 1770);
-    EXPECT_EQ(form.map().offset(), QPointF(120, 120));
+    const auto seedafterfirst = form.program().random().state();
+    EXPECT_EQ(form.program().layout().map.width, 2760);
+    EXPECT_EQ(form.program().layout().map.height, 1770);
+    EXPECT_EQ(form.map().pos(), QPoint(8, 8));  // 120 twips
 
     form.resize(201, 135);
     EXPECT_NE(seedafterfirst, seedatstart);
-    EXPECT_NE(form.random().seed(), seedafterfirst);
+    EXPECT_NE(form.program().random().state(), seedafterfirst);
 
     form.resize(3, 1);  // smaller than the margins
-    EXPECT_EQ(form.map().extent().width, 0);
-    EXPECT_EQ(form.map().extent().height, 0);
+    EXPECT_EQ(form.program().layout().map.width, 0);
+    EXPECT_EQ(form.program().layout().map.height, 0);
 }
 
 TEST(Form1, ALeftClickOnTheMapPaintsAWholePicture) {
@@ -143,17 +144,20 @@ TEST(Form1, ALeftClickOnTheMapPaintsAWholePicture) {
     QSignalSpy runs(&form, &Form1::generated);
 
     QTest::mouseClick(&form.map(), Qt::RightButton, {}, QPoint(50, 50));
+    QCoreApplication::processEvents();
     EXPECT_EQ(runs.count(), 0);
     QTest::mouseClick(&form.map(), Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(runs.count(), 0) << "the run came before the events queued with the click";
+    QCoreApplication::processEvents();
     EXPECT_EQ(runs.count(), 1);
 
     const QImage& image = form.map().image();
-    const auto& grid = form.cloud().grid;
+    const auto& grid = form.program().cloud().grid;
     const QColor topleft = image.pixelColor(0, 0);
     const QColor bottomright = image.pixelColor(image.width() - 1, image.height() - 1);
     const auto colourof = [&](int x, int y) {
-        const cloud::Colour c =
-            cloud::mix(form.cloud().highcolour, form.cloud().lowcolour, grid[x][y]);
+        const cloud::Colour c = cloud::mix(form.program().cloud().highcolour,
+                                           form.program().cloud().lowcolour, grid[x][y]);
         return QColor(cloud::red(c), cloud::green(c), cloud::blue(c));
     };
     EXPECT_EQ(topleft, colourof(1, 1));
@@ -162,15 +166,15 @@ TEST(Form1, ALeftClickOnTheMapPaintsAWholePicture) {
                 (grid[1][257] == 0 && grid[257][1] == 255));
 }
 
-// Posts a whole click (press and release) to the map; it waits in the queue.
-void postclick(QWidget* map) {
-    const QPointF at(10, 10);
+// Posts a whole click (press and release) on the map to the window; it waits in the queue.
+void postclick(Form1* form) {
+    const QPointF at = form->map().pos() + QPointF(10, 10);
     QCoreApplication::postEvent(
-        map, new QMouseEvent(QEvent::MouseButtonPress, at, map->mapToGlobal(at), Qt::LeftButton,
-                             Qt::LeftButton, {}));
+        form, new QMouseEvent(QEvent::MouseButtonPress, at, form->mapToGlobal(at), Qt::LeftButton,
+                              Qt::LeftButton, {}));
     QCoreApplication::postEvent(
-        map, new QMouseEvent(QEvent::MouseButtonRelease, at, map->mapToGlobal(at), Qt::LeftButton,
-                             Qt::NoButton, {}));
+        form, new QMouseEvent(QEvent::MouseButtonRelease, at, form->mapToGlobal(at), Qt::LeftButton,
+                              Qt::NoButton, {}));
 }
 
 TEST(Form1, ClicksDuringARunWaitAndEachRunsAfterIt) {
@@ -188,7 +192,7 @@ TEST(Form1, ClicksDuringARunWaitAndEachRunsAfterIt) {
             if (event->type() == QEvent::Paint && runsfinishedwhenposted < 0 &&
                 runs->count() == 0) {
                 runsfinishedwhenposted = runs->count();
-                for (int i = 0; i < 3; ++i) postclick(&form->map());
+                for (int i = 0; i < 3; ++i) postclick(form);
             }
             return false;
         }
@@ -199,10 +203,12 @@ TEST(Form1, ClicksDuringARunWaitAndEachRunsAfterIt) {
     form.map().installEventFilter(&during);
 
     QTest::mouseClick(&form.map(), Qt::LeftButton, {}, QPoint(50, 50));
+    QCoreApplication::processEvents();  // the click's run
     ASSERT_EQ(during.runsfinishedwhenposted, 0) << "the run never showed its picture";
     EXPECT_EQ(runs.count(), 1) << "a click was handled inside the run";
 
-    QCoreApplication::processEvents();
+    // Each waiting click has a run of its own, one turn of the event loop each.
+    for (int turn = 0; turn < 10 && runs.count() < 4; ++turn) QCoreApplication::processEvents();
     EXPECT_EQ(runs.count(), 4) << "a queued click was lost";
 }
 

@@ -22,10 +22,12 @@ class DrivenClock : public core::Clock {
     int sleeps = 0;
 };
 
-// A window that records when the core presented, and says what the test sets.
-class RecordingWindow : public core::Window {
+// A window, map widget and all, that records where the core put the map and when it
+// presented, and says what the test sets.
+class RecordingWindow : public core::Window, public core::MapView {
   public:
     explicit RecordingWindow(DrivenClock& clock) : clock(clock) {}
+    void placemap(const core::Layout& layout) override { places.push_back(layout.place); }
     void present(const core::PixelRect& pixels) override {
         presents.push_back(clock.at);
         shown.push_back(pixels);
@@ -38,6 +40,7 @@ class RecordingWindow : public core::Window {
     double hertz = 60;
     std::vector<core::Clock::time_point> presents;
     std::vector<core::PixelRect> shown;
+    std::vector<core::Place> places;
 };
 
 }  // namespace testing_support

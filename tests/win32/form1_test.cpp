@@ -74,8 +74,8 @@ TEST(Win32Form1, OpensWithItsCaptionAndTheMapFittedBeforeItShows) {
     EXPECT_EQ(map.top, 8);
     EXPECT_EQ(map.right, 386 - 8);
     EXPECT_EQ(map.bottom, 367 - 8);
-    EXPECT_EQ(window.form.map().extent().width, 5550);
-    EXPECT_EQ(window.form.map().extent().height, 5265);
+    EXPECT_EQ(window.form.program().layout().map.width, 5550);
+    EXPECT_EQ(window.form.program().layout().map.height, 5265);
     EXPECT_EQ(GetWindowLongW(window.map(), GWL_STYLE) & WS_BORDER, 0) << "map has a border";
     EXPECT_NE(GetWindowLongW(window.form.window(), GWL_STYLE) & WS_THICKFRAME, 0)
         << "the window is not sizable";
@@ -95,22 +95,22 @@ TEST(Win32Form1, TakesItsColoursFromTheSystemScheme) {
 
 TEST(Win32Form1, EveryResizeFitsTheMapAndReseeds) {
     Window window;
-    const auto seedatstart = window.form.random().seed();
+    const auto seedatstart = window.form.random().state();
 
     window.resizeclient(200, 134);
-    const auto seedafterfirst = window.form.random().seed();
+    const auto seedafterfirst = window.form.random().state();
     EXPECT_NE(seedafterfirst, seedatstart);
-    EXPECT_EQ(window.form.map().extent().width, 2760);
-    EXPECT_EQ(window.form.map().extent().height, 1770);
+    EXPECT_EQ(window.form.program().layout().map.width, 2760);
+    EXPECT_EQ(window.form.program().layout().map.height, 1770);
     EXPECT_EQ(window.mapframe().left, 8);
     EXPECT_EQ(window.mapframe().top, 8);
 
     window.resizeclient(201, 135);
-    EXPECT_NE(window.form.random().seed(), seedafterfirst);
+    EXPECT_NE(window.form.random().state(), seedafterfirst);
 
     window.resizeclient(3, 1);  // smaller than the margins
-    EXPECT_EQ(window.form.map().extent().width, 0);
-    EXPECT_EQ(window.form.map().extent().height, 0);
+    EXPECT_EQ(window.form.program().layout().map.width, 0);
+    EXPECT_EQ(window.form.program().layout().map.height, 0);
 }
 
 TEST(Win32Form1, ALeftClickOnTheMapPaintsAWholePicture) {

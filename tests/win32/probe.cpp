@@ -13,13 +13,12 @@
 #include <chrono>
 #include <cstdio>
 
-#include "cloud/cloud.h"
-#include "shell/win32/form1.h"
+#include "shell/win32/startup.h"
 #include "shell/win32/syscolours.h"
 
 namespace {
 
-shell::Form1 form;
+const shell::Form1* form = nullptr;
 WNDPROC mapprocedure = nullptr;
 int lastwidth = -1, lastheight = -1;
 
@@ -47,13 +46,13 @@ unsigned hexcolour(cloud::Colour colour) {
 LRESULT CALLBACK listen(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_LBUTTONUP) {
         report("begin %lld", now());
-        const int runs = form.runs();
+        const int runs = form->runs();
         const LRESULT result = CallWindowProcW(mapprocedure, window, message, wparam, lparam);
-        if (form.runs() != runs) {
-            const cloud::Cloud& state = form.cloud();
+        if (form->runs() != runs) {
+            const cloud::Cloud& state = form->cloud();
             const bool topleft =
                 state.grid[1][1] == 0 && state.grid[cloud::cells][cloud::cells] == 255;
-            report("run %d #%06x #%06x %s %lld", form.runs(), hexcolour(state.lowcolour),
+            report("run %d #%06x #%06x %s %lld", form->runs(), hexcolour(state.lowcolour),
                    hexcolour(state.highcolour), topleft ? "tl" : "bl", now());
         }
         report("end %lld", now());
@@ -67,22 +66,21 @@ LRESULT CALLBACK listen(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     return result;
 }
 
-}  // namespace
-
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-    report("colours #%06x #%06x", hexpixel(shell::systemcolour(core::SystemColour::buttonface)),
-           hexpixel(shell::systemcolour(core::SystemColour::windowbackground)));
-    shell::Form1::registerclasses(instance);
-    form.create(instance);
-    if (form.window() == nullptr) return 1;
-    const HWND map = form.map().window();
+void watch(shell::Form1& shown) {
+    form = &shown;
+    const HWND map = shown.map().window();
     mapprocedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(map, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listen)));
     RECT client;
     GetClientRect(map, &client);
     lastwidth = client.right, lastheight = client.bottom;
     report("map %d %d", lastwidth, lastheight);  // the first fit, made while creating
-    ShowWindow(form.window(), show);
+}
 
-    return shell::messageloop();
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+    report("colours #%06x #%06x", hexpixel(shell::systemcolour(core::SystemColour::buttonface)),
+           hexpixel(shell::systemcolour(core::SystemColour::windowbackground)));
+    return shell::run(instance, show, watch);
 }
