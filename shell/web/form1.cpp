@@ -1,11 +1,7 @@
 #include "form1.h"
 
-#include <cmath>
-
 #include "page.h"
 #include "shell/core/accessibletext.h"
-#include "shell/core/fit.h"
-#include "shell/core/twips.h"
 
 namespace shell {
 
@@ -13,35 +9,34 @@ Form1::Form1() {
     logic.useclock(clock);
     page::settitle(u"Nebulae!");
     page::describemap(core::accessibletext::mapname, core::accessibletext::mapdescription);
-    logic.map().setbackground(page::systemcolour(core::SystemColour::windowbackground));
+    colourschanged();
 }
 
 void Form1::resized(int width, int height, double ratio) {
-    const cloud::Extent client{core::totwips(width), core::totwips(height)};
-    const cloud::Extent fitted = logic.fitmap(client, {core::mapmargin, core::mapmargin});
-    const double cssleft = core::mapmargin / core::twipsperpixel;
-    const double csswidth = fitted.width / core::twipsperpixel;
-    const double cssheight = fitted.height / core::twipsperpixel;
-    const int imagewidth = static_cast<int>(std::ceil(csswidth * ratio));
-    const int imageheight = static_cast<int>(std::ceil(cssheight * ratio));
-    logic.mapresized(fitted, imagewidth, imageheight,
-                     core::pixelspertwip(core::standarddpi * ratio));
-    page::placemap(cssleft, cssleft, csswidth, cssheight, imagewidth, imageheight);
-    // A canvas that takes a new size forgets its pixels: show the image, which keeps them.
-    const core::PixelBuffer& image = logic.map().image();
-    page::showpixels(image, {0, 0, image.width, image.height});
+    logic.resized(width, height, {core::standarddpi, ratio});
 }
 
-void Form1::generate() {
-    logic.generate();
+void Form1::clicked(double x, double y) {
+    if (logic.layout().place.contains(x, y)) logic.clicked();
+}
+
+void Form1::activated() {
+    logic.clicked();
 }
 
 void Form1::colourschanged() {
     logic.colourschanged(page::systemcolour(core::SystemColour::windowbackground));
 }
 
-void Form1::present(const core::PixelRect& pixels) {
-    page::showpixels(logic.map().image(), pixels);
+void Form1::runwaiting() {
+    if (logic.nextclick()) logic.generate();
+}
+
+void Form1::placemap(const core::Layout& layout) {
+    page::placemap(layout.place, layout.imagewidth, layout.imageheight, layout.scale.ratio);
+    // A canvas that takes a new size forgets its pixels: show the image, which keeps them.
+    const core::PixelBuffer& image = logic.image();
+    page::showpixels(image, {0, 0, image.width, image.height});
 }
 
 bool Form1::animationsoff() {
@@ -50,6 +45,10 @@ bool Form1::animationsoff() {
 
 double Form1::refreshrate() {
     return 0;  // a page is not told its display's rate: the core's 60 Hz
+}
+
+void Form1::present(const core::PixelRect& pixels) {
+    page::showpixels(logic.image(), pixels);
 }
 
 }  // namespace shell

@@ -17,13 +17,25 @@ EMSCRIPTEN_KEEPALIVE void nebulae_resized(int width, int height, double ratio) {
     form->resized(width, height, ratio);
 }
 
-// A run: page.js calls it through Asyncify, which lets the browser run between frames.
-EMSCRIPTEN_KEEPALIVE void nebulae_generate() {
-    form->generate();
+EMSCRIPTEN_KEEPALIVE void nebulae_clicked(double x, double y) {
+    form->clicked(x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void nebulae_activated() {
+    form->activated();
 }
 
 EMSCRIPTEN_KEEPALIVE void nebulae_colourschanged() {
     form->colourschanged();
+}
+
+EMSCRIPTEN_KEEPALIVE int nebulae_waiting() {
+    return form->waiting();
+}
+
+// A run: page.js calls it through Asyncify, which lets the browser show each frame.
+EMSCRIPTEN_KEEPALIVE void nebulae_runwaiting() {
+    form->runwaiting();
 }
 
 }  // extern "C"

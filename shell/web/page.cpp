@@ -10,9 +10,8 @@ EM_JS(void, js_settitle, (const char16_t* title), {
 EM_JS(void, js_describemap, (const char16_t* name, const char16_t* description), {
     nebulaePage.describemap(UTF16ToString(name), UTF16ToString(description));
 });
-EM_JS(void, js_placemap, (double left, double top, double width, double height,
-                          int imagewidth, int imageheight), {
-    nebulaePage.placemap(left, top, width, height, imagewidth, imageheight);
+EM_JS(void, js_placemap, (int left, int top, int imagewidth, int imageheight, double ratio), {
+    nebulaePage.placemap(left, top, imagewidth, imageheight, ratio);
 });
 EM_JS(void, js_showpixels, (const void* pixels, int stride, int x0, int y0, int x1, int y1), {
     nebulaePage.showpixels(pixels, stride, x0, y0, x1, y1);
@@ -35,9 +34,8 @@ void describemap(const char16_t* name, const char16_t* description) {
     js_describemap(name, description);
 }
 
-void placemap(double left, double top, double width, double height, int imagewidth,
-              int imageheight) {
-    js_placemap(left, top, width, height, imagewidth, imageheight);
+void placemap(const core::Place& place, int imagewidth, int imageheight, double ratio) {
+    js_placemap(place.left, place.top, imagewidth, imageheight, ratio);
 }
 
 void showpixels(const core::PixelBuffer& image, const core::PixelRect& pixels) {

@@ -10,23 +10,27 @@ var nebulaePage = (() => {
   const description = document.getElementById("mapdescription");
   const context = map.getContext("2d", { alpha: false });
 
-  // The window's events, as the core has them: a run is the one that may sleep.
-  async function handle(event) {
-    if (event.kind === "click") {
-      map.setAttribute("aria-busy", "true");
-      await Module.ccall("nebulae_generate", null, [], [], { async: true });
-      map.setAttribute("aria-busy", "false");
-    } else if (event.kind === "resize") {
-      Module._nebulae_resized(event.width, event.height, event.ratio);
-    } else {
-      Module._nebulae_colourschanged();
-    }
+  // The window's events, as the core has them. A click only waits: its run comes once
+  // the events that came with it are handled.
+  function handle(event) {
+    if (event.kind === "click") Module._nebulae_clicked(event.x, event.y);
+    else if (event.kind === "action") Module._nebulae_activated();
+    else if (event.kind === "resize") Module._nebulae_resized(event.width, event.height, event.ratio);
+    else Module._nebulae_colourschanged();
   }
 
+  // What waits, in order; then one run, which sleeps at each frame (Asyncify), while new
+  // events wait their turn; then again, until nothing waits.
   async function drain() {
     if (handling) return;
     handling = true;
-    while (queue.length > 0) await handle(queue.shift());
+    for (;;) {
+      while (queue.length > 0) handle(queue.shift());
+      if (Module._nebulae_waiting() === 0) break;
+      map.setAttribute("aria-busy", "true");
+      await Module.ccall("nebulae_runwaiting", null, [], [], { async: true });
+      map.setAttribute("aria-busy", "false");
+    }
     handling = false;
   }
 
@@ -77,9 +81,11 @@ var nebulaePage = (() => {
       postresize();  // before the page first shows
       addEventListener("resize", postresize);
       watchratio();
-      // A primary button's press and release on the map, a tap, or an assistive
-      // technology's action on the image: the browser's click event is each of them.
-      map.addEventListener("click", () => post({ kind: "click" }));
+      // A primary button's press and release on the map, or a tap, is a click at a point;
+      // one from no pointing device (detail 0) is the image's action, an assistive
+      // technology's.
+      map.addEventListener("click", event => post(event.detail === 0
+          ? { kind: "action" } : { kind: "click", x: event.clientX, y: event.clientY }));
       matchMedia("(prefers-color-scheme: dark)")
           .addEventListener("change", () => post({ kind: "colours" }));
     },
@@ -89,11 +95,13 @@ var nebulaePage = (() => {
       description.textContent = text;
     },
 
-    placemap(left, top, width, height, imagewidth, imageheight) {
+    // The canvas covers its image's device pixels one for one: at a ratio that is not
+    // whole, it reaches up to a device pixel past the place's last CSS pixel.
+    placemap(left, top, imagewidth, imageheight, ratio) {
       map.style.left = `${left}px`;
       map.style.top = `${top}px`;
-      map.style.width = `${width}px`;
-      map.style.height = `${height}px`;
+      map.style.width = `${imagewidth / ratio}px`;
+      map.style.height = `${imageheight / ratio}px`;
       // Setting a canvas's size clears it, even to the size it has.
       if (map.width !== imagewidth) map.width = imagewidth;
       if (map.height !== imageheight) map.height = imageheight;

@@ -203,13 +203,13 @@ class Window(unittest.TestCase):
 
     def test_crisp_picture(self):
         """The picture on the screen is the canvas's pixels one for one, no gap at its edges."""
-        for ratio in (1, 2):
+        for ratio, size in ((1, (370, 351)), (1.25, (463, 439)), (2, (740, 702))):
             with self.subTest(ratio=ratio), page(ratio=ratio) as browser:
                 browser.click()
                 browser.waitruns(1)
                 shot, canvas = browser.screenshot(), browser.canvas()
                 m = MARGIN * ratio
-                self.assertEqual(canvas.size, (370 * ratio, 351 * ratio))
+                self.assertEqual(canvas.size, size)
                 onscreen = shot.crop((m, m, m + canvas.size[0], m + canvas.size[1]))
                 self.assertEqual(list(onscreen.getdata()), list(canvas.getdata()))
                 self.assertNotIn(LIGHT["Canvas"], set(canvas.getdata()), "a gap in the picture")
@@ -269,12 +269,13 @@ class Runs(unittest.TestCase):
                 self.assertGreaterEqual(run[1] - run[0], 400, "a run shorter than its growth")
 
     def test_resize_waits_for_the_run(self):
-        """A resize and a click during a run are handled after it, in order."""
+        """A click and a resize during a run are handled after it, and the click's run
+        waits for the resize that came with it: the next picture fills the new size."""
         with page() as browser:
             browser.click()
             time.sleep(0.1)
-            browser.size(600, 400)
             browser.click()
+            browser.size(600, 400)
             browser.waitruns(2)
             events = [(name, value) for _, name, value in browser.watched()["changes"]
                       if name != "height"]
