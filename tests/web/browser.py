@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The page build/web/nebulae.html in a real browser, opened from disk as a user opens it:
-headless Chromium through WebDriver (chromedriver), or WebKitGTK's WebDriver with
---browser webkit. The browser's own input reaches the page (WebDriver's pointer actions),
-screenshots show what the browser composed, and a script injected before the page's own
-watches what the page does: each present (a canvas putImageData), each change of the map's
-busy state and canvas size, and each click it was given.
+headless Chromium through WebDriver (chromedriver), or with --browser webkit WebKitGTK's
+MiniBrowser (Safari's engine) through WebKitWebDriver, in an Xvfb of its own. The browser's
+own input reaches the page (WebDriver's pointer actions), screenshots show what the browser
+composed, and a script injected into the page watches what it does: each present (a canvas
+putImageData) with its animation frame, each change of the map's busy state and canvas
+size, and each click it was given.
 
     browser.py --page build/web/nebulae.html [--browser chromium|webkit] [Case.test_name ...]
 """
@@ -13,7 +14,9 @@ import argparse
 import base64
 import contextlib
 import io
+import os
 import pathlib
+import subprocess
 import sys
 import time
 import unittest
@@ -26,17 +29,26 @@ from selenium.webdriver.common.action_chains import ActionChains
 PAGE = None
 BROWSER = "chromium"
 
+# The client area the tests start with: as wide as WebKitGTK's MiniBrowser lets its window be.
+CLIENT = (500, 367)
 MARGIN = 8  # 120 twips, at 15 twips to the CSS pixel
 # The cells inside one quarter, a cell clear of the lines that bound it: where cells are
 # under two device pixels wide, a line's cells touch the centres of their neighbours.
 CELLS = 125 * 125
 QUARTERS = ("upper left", "lower left", "upper right", "lower right")
-# What Chromium's light and dark schemes give the CSS system colours the page uses.
-LIGHT = {"ButtonFace": (239, 239, 239), "Canvas": (255, 255, 255)}
-DARK = {"ButtonFace": (107, 107, 107), "Canvas": (18, 18, 18)}
+DESCRIPTION = "A click here, or this picture's action, paints a new random cloud."
+# What each engine's light and dark schemes give the CSS system colours the page uses.
+SCHEMES = {
+    "chromium": ({"ButtonFace": (239, 239, 239), "Canvas": (255, 255, 255)},
+                 {"ButtonFace": (107, 107, 107), "Canvas": (18, 18, 18)}),
+    "webkit": ({"ButtonFace": (192, 192, 192), "Canvas": (255, 255, 255)}, None),
+}
+LIGHT, DARK = SCHEMES["chromium"]
 
-# Runs before the page's own script: records what the page does, with the page's clock.
+# Records what the page does, with the page's clock: Chromium runs it before the page's
+# own script, WebKitGTK once the page has loaded.
 WATCH = """
+if (!window.watched) {
 window.watched = { presents: [], changes: [], clicks: [] };
 let frame = 0;  // animation frames so far
 const tick = () => { ++frame; requestAnimationFrame(tick); };
@@ -78,38 +90,21 @@ window.quarters = background => {
   }));
   return [performance.now(), counts];
 };
+}
 """
 
 
-def chromium():
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    # No network: the machine's is closed, and the page needs none.
-    for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--disable-quic"):
-        options.add_argument(flag)
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"),
-                            options=options)
-
-
 class Browser:
-    """One browser with the page open at a client size and device pixel ratio."""
+    """One browser with the page open; the subclasses say how each sizes and scales it."""
 
     def __init__(self, driver):
         self.driver = driver
 
-    def cdp(self, command, **params):
-        return self.driver.execute_cdp_cmd(command, params)
-
-    def size(self, width, height, ratio=1):
-        self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height,
-                 deviceScaleFactor=ratio, mobile=False)
-
     def media(self, **features):
-        self.cdp("Emulation.setEmulatedMedia",
-                 features=[{"name": name.replace("_", "-"), "value": value}
-                           for name, value in features.items()])
+        raise unittest.SkipTest(f"{BROWSER}'s WebDriver cannot set {', '.join(features)}")
+
+    def accessibilitytree(self):
+        raise unittest.SkipTest(f"{BROWSER}'s WebDriver shows no accessibility tree")
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
@@ -136,9 +131,12 @@ class Browser:
             and values[len(values) // 2 * 2:] in ([], ["true"]), f"runs nested: {values}"
         return [[busy[i][0], busy[i + 1][0]] for i in range(0, len(values) // 2 * 2, 2)]
 
+    def busy(self):
+        return self.js("return document.getElementById('map').getAttribute('aria-busy')") == "true"
+
     def waitruns(self, count, limit=20):
         until = time.monotonic() + limit
-        while len(self.runs()) < count or self.js("return document.getElementById('map').getAttribute('aria-busy')") == "true":
+        while len(self.runs()) < count or self.busy():
             assert time.monotonic() < until, f"{len(self.runs())} runs of {count} after {limit} s"
             time.sleep(0.05)
 
@@ -151,23 +149,98 @@ class Browser:
         return Image.open(io.BytesIO(base64.b64decode(url.split(",", 1)[1]))).convert("RGB")
 
 
+class Chromium(Browser):
+    """Headless Chromium: its DevTools Protocol sizes the page, sets its device pixel ratio
+    and its media features, and shows its accessibility tree."""
+
+    @staticmethod
+    def start(ratio):
+        options = webdriver.ChromeOptions()
+        options.binary_location = "/usr/bin/chromium"
+        # No network: the machine's is closed, and the page needs none.
+        for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--disable-quic"):
+            options.add_argument(flag)
+        return Chromium(webdriver.Chrome(service=Service("/usr/bin/chromedriver"),
+                                         options=options))
+
+    def open(self, url):
+        self.cdp("Page.addScriptToEvaluateOnNewDocument", source=WATCH)
+        self.driver.get(url)
+
+    def cdp(self, command, **params):
+        return self.driver.execute_cdp_cmd(command, params)
+
+    def size(self, width, height, ratio=1):
+        self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                 deviceScaleFactor=ratio, mobile=False)
+
+    def media(self, **features):
+        self.cdp("Emulation.setEmulatedMedia",
+                 features=[{"name": name.replace("_", "-"), "value": value}
+                           for name, value in features.items()])
+
+    def accessibilitytree(self):
+        return self.cdp("Accessibility.getFullAXTree")["nodes"]
+
+
+class WebKit(Browser):
+    """WebKitGTK's MiniBrowser in an Xvfb of its own: the window is sized until its page has
+    the size asked for; the device pixel ratio is GTK's scale, set when it starts."""
+
+    ratio = 1
+
+    @staticmethod
+    def start(ratio):
+        if ratio != int(ratio):
+            raise unittest.SkipTest("GTK scales by whole numbers only")
+        os.environ["GDK_SCALE"] = str(int(ratio))
+        WebKit.ratio = ratio
+        options = webdriver.WebKitGTKOptions()
+        options.binary_location = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+        options.add_argument("--automation")
+        return WebKit(webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
+                                          options=options))
+
+    def open(self, url):
+        self.driver.get(url)
+        self.js(WATCH)
+
+    def size(self, width, height, ratio=1):
+        if ratio != self.ratio:
+            raise unittest.SkipTest("WebKitGTK takes its scale only when it starts")
+        for _ in range(3):
+            inner = self.js("return [innerWidth, innerHeight];")
+            if inner == [width, height]:
+                return
+            rect = self.driver.get_window_rect()
+            self.driver.set_window_rect(width=rect["width"] + width - inner[0],
+                                        height=rect["height"] + height - inner[1])
+            time.sleep(0.2)
+        raise AssertionError(f"WebKitGTK's page stays {inner}, not {[width, height]}")
+
+
 @contextlib.contextmanager
-def page(width=386, height=367, ratio=1, **media):
-    driver = chromium()
+def page(width=CLIENT[0], height=CLIENT[1], ratio=1, **media):
+    browser = (Chromium if BROWSER == "chromium" else WebKit).start(ratio)
     try:
-        browser = Browser(driver)
-        browser.size(width, height, ratio)
-        if media:
-            browser.media(**media)
-        browser.cdp("Page.addScriptToEvaluateOnNewDocument", source=WATCH)
-        driver.get(PAGE.as_uri())
+        if BROWSER == "chromium":
+            browser.size(width, height, ratio)
+            if media:
+                browser.media(**media)
+        browser.open(PAGE.as_uri())
         until = time.monotonic() + 20
-        while not browser.js("return document.getElementById('map').width > 0 && !!window.watched"):
+        while not browser.js("return document.getElementById('map').width > 0"):
             assert time.monotonic() < until, "the page never fitted its map"
             time.sleep(0.05)
+        if BROWSER != "chromium":
+            browser.size(width, height, ratio)
+            if media:
+                browser.media(**media)
         yield browser
     finally:
-        driver.quit()
+        browser.driver.quit()
 
 
 def colours(image, box):
@@ -192,9 +265,9 @@ class Window(unittest.TestCase):
         for ratio in (1, 2):
             with self.subTest(ratio=ratio), page(ratio=ratio) as browser:
                 self.assertEqual(browser.driver.title, "Nebulae!")
-                self.assertEqual(browser.place(), [8, 8, 370, 351, 370 * ratio, 351 * ratio])
+                self.assertEqual(browser.place(), [8, 8, 484, 351, 484 * ratio, 351 * ratio])
                 shot = browser.screenshot()
-                self.assertEqual(shot.size, (386 * ratio, 367 * ratio))
+                self.assertEqual(shot.size, (500 * ratio, 367 * ratio))
                 m = MARGIN * ratio
                 w, h = shot.size
                 for box in ((0, 0, w, m), (0, h - m, w, h), (0, 0, m, h), (w - m, 0, w, h)):
@@ -203,7 +276,7 @@ class Window(unittest.TestCase):
 
     def test_crisp_picture(self):
         """The picture on the screen is the canvas's pixels one for one, no gap at its edges."""
-        for ratio, size in ((1, (370, 351)), (1.25, (463, 439)), (2, (740, 702))):
+        for ratio, size in ((1, (484, 351)), (1.25, (605, 439)), (2, (968, 702))):
             with self.subTest(ratio=ratio), page(ratio=ratio) as browser:
                 browser.click()
                 browser.waitruns(1)
@@ -273,13 +346,17 @@ class Runs(unittest.TestCase):
         waits for the resize that came with it: the next picture fills the new size."""
         with page() as browser:
             browser.click()
-            time.sleep(0.1)
+            while not browser.busy():
+                time.sleep(0.01)
             browser.click()
             browser.size(600, 400)
             browser.waitruns(2)
-            events = [(name, value) for _, name, value in browser.watched()["changes"]
-                      if name != "height"]
-            self.assertEqual(events, [("width", "370"), ("aria-busy", "true"), ("aria-busy", "false"),
+            self.assertLess(browser.watched()["clicks"][1], browser.runs()[0][1],
+                            "the second click came after the first run")
+            clicked = browser.watched()["clicks"][0]
+            events = [(name, value) for t, name, value in browser.watched()["changes"]
+                      if name != "height" and t >= clicked]
+            self.assertEqual(events, [("aria-busy", "true"), ("aria-busy", "false"),
                                       ("width", "584"), ("aria-busy", "true"),
                                       ("aria-busy", "false")])
             self.assertEqual(browser.place(), [8, 8, 584, 384, 584, 384])
@@ -292,7 +369,7 @@ class Runs(unittest.TestCase):
             run = browser.runs()[0]
             presents = [p for p in browser.watched()["presents"] if run[0] <= p[0]]
             self.assertEqual(len(presents), 1, "a run with animations off showed more than once")
-            self.assertEqual(presents[0][1:5], [0, 0, 370, 351])
+            self.assertEqual(presents[0][1:5], [0, 0, 484, 351])
             print(f"a run at full speed: {run[1] - run[0]:.0f} ms")
             self.assertEqual(browser.js("return quarters(arguments[0]);", LIGHT["Canvas"])[1],
                              [CELLS] * 4)
@@ -311,15 +388,15 @@ class Scheme(unittest.TestCase):
             browser.media(prefers_color_scheme="dark")
             time.sleep(0.3)
             shot = browser.screenshot()
-            self.assertEqual(colours(shot, (0, 0, 386, 8)), {DARK["ButtonFace"]})
-            self.assertEqual(colours(shot, (8, 8, 378, 359)), {DARK["Canvas"]})
+            self.assertEqual(colours(shot, (0, 0, 500, 8)), {DARK["ButtonFace"]})
+            self.assertEqual(colours(shot, (8, 8, 492, 359)), {DARK["Canvas"]})
             browser.click()
             browser.waitruns(1)
             painted = browser.canvas()
             browser.media(prefers_color_scheme="light")
             time.sleep(0.3)
             shot = browser.screenshot()
-            self.assertEqual(colours(shot, (0, 0, 386, 8)), {LIGHT["ButtonFace"]})
+            self.assertEqual(colours(shot, (0, 0, 500, 8)), {LIGHT["ButtonFace"]})
             self.assertEqual(list(browser.canvas().getdata()), list(painted.getdata()))
 
 
@@ -330,11 +407,12 @@ class Resize(unittest.TestCase):
             for width, height, ratio, expected in (
                     (600, 400, 1, [8, 8, 584, 384, 584, 384]),
                     (1000, 700, 2, [8, 8, 984, 684, 1968, 1368]),
-                    (200, 100, 1, [8, 8, 184, 84, 184, 84]),
-                    (386, 367, 1, [8, 8, 370, 351, 370, 351])):
-                browser.size(width, height, ratio)
-                time.sleep(0.3)
-                self.assertEqual(browser.place(), expected, (width, height, ratio))
+                    (460, 120, 1, [8, 8, 444, 104, 444, 104]),
+                    (500, 367, 1, [8, 8, 484, 351, 484, 351])):
+                with self.subTest(size=(width, height, ratio)):
+                    browser.size(width, height, ratio)
+                    time.sleep(0.3)
+                    self.assertEqual(browser.place(), expected)
             browser.click()
             browser.waitruns(1)
             browser.size(600, 400)
@@ -342,8 +420,8 @@ class Resize(unittest.TestCase):
             shot = browser.screenshot()
             self.assertEqual(colours(shot, (592, 0, 600, 400)), {LIGHT["ButtonFace"]})
             # The picture kept where the new map overlaps the old; the rest empty.
-            self.assertNotIn(LIGHT["Canvas"], colours(shot, (8, 8, 378, 359)))
-            self.assertEqual(colours(shot, (379, 8, 592, 392)), {LIGHT["Canvas"]})
+            self.assertNotIn(LIGHT["Canvas"], colours(shot, (8, 8, 492, 359)))
+            self.assertEqual(colours(shot, (493, 8, 592, 392)), {LIGHT["Canvas"]})
 
 
 class Accessible(unittest.TestCase):
@@ -351,14 +429,22 @@ class Accessible(unittest.TestCase):
         """The map is an image "Cloud picture" with the desktop's description; the click an
         assistive technology's action sends (no pointer) paints a picture."""
         with page() as browser:
-            nodes = browser.cdp("Accessibility.getFullAXTree")["nodes"]
-            images = [n for n in nodes if n.get("role", {}).get("value") == "image"]
-            self.assertEqual(len(images), 1)
-            self.assertEqual(images[0]["name"]["value"], "Cloud picture")
-            self.assertEqual(images[0]["description"]["value"],
-                             "A click here, or this picture's action, paints a new random cloud.")
-            properties = [p["name"] for p in images[0].get("properties", [])]
-            self.assertNotIn("focusable", properties, "the map takes the keyboard focus")
+            # WebDriver's computed role and label, in every browser.
+            self.assertIn(browser.map().aria_role, ("img", "image"))
+            self.assertEqual(browser.map().accessible_name, "Cloud picture")
+            if BROWSER == "chromium":
+                nodes = browser.accessibilitytree()
+                images = [n for n in nodes if n.get("role", {}).get("value") == "image"]
+                self.assertEqual(len(images), 1)
+                self.assertEqual(images[0]["name"]["value"], "Cloud picture")
+                self.assertEqual(images[0]["description"]["value"], DESCRIPTION)
+                properties = [p["name"] for p in images[0].get("properties", [])]
+                self.assertNotIn("focusable", properties, "the map takes the keyboard focus")
+            else:
+                self.assertEqual(browser.js(
+                    "const m = document.getElementById('map');"
+                    "return document.getElementById(m.getAttribute('aria-describedby')).textContent;"),
+                    DESCRIPTION)
             browser.js("document.getElementById('map').click();")
             browser.waitruns(1)
             self.assertEqual(browser.js("return quarters(arguments[0]);", LIGHT["Canvas"])[1],
@@ -366,13 +452,42 @@ class Accessible(unittest.TestCase):
 
 
 def main():
-    global PAGE, BROWSER
+    global PAGE, BROWSER, LIGHT, DARK
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True, type=pathlib.Path)
-    parser.add_argument("--browser", default="chromium", choices=("chromium",))
+    parser.add_argument("--browser", default="chromium", choices=("chromium", "webkit"))
     args, rest = parser.parse_known_args()
     PAGE, BROWSER = args.page.resolve(), args.browser
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+    LIGHT, DARK = SCHEMES[BROWSER]
+    with xvfb() if BROWSER == "webkit" else contextlib.nullcontext():
+        result = unittest.main(argv=[sys.argv[0], *rest], verbosity=2, exit=False).result
+    # Status 77 (ctest's skip) when every case asked for was skipped whole.
+    whole = [test for test, _ in result.skipped if isinstance(test, unittest.TestCase)
+             and "(" not in test.id()]
+    if not result.wasSuccessful():
+        sys.exit(1)
+    sys.exit(77 if result.testsRun > 0 and len(whole) == result.testsRun else 0)
+
+
+@contextlib.contextmanager
+def xvfb():
+    """An X server of this process's own, on a display number it picks itself."""
+    ready, told = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(told), "-screen", "0", "1280x1024x24",
+                               "-nolisten", "tcp"], pass_fds=(told,), stderr=subprocess.DEVNULL)
+    os.close(told)
+    number = b""
+    while not number.endswith(b"\n"):  # written in parts; a closed pipe would end it
+        part = os.read(ready, 16)
+        assert part, "Xvfb did not start"
+        number += part
+    os.environ["DISPLAY"] = ":" + number.decode().strip()
+    try:
+        yield
+    finally:
+        server.terminate()
+        server.wait()
+        os.close(ready)
 
 
 if __name__ == "__main__":
