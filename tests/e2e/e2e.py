@@ -61,11 +61,11 @@ def explains(low, high, colour):
     return first <= last
 
 
-def check_margins(image, face, what):
+def check_margins(image, face, what, margin=MARGIN):
     """Every pixel of the window outside the drawing area shows the face colour."""
     w, h = image.width, image.height
-    strips = {"top": (0, 0, w, MARGIN), "bottom": (0, h - MARGIN, w, MARGIN),
-              "left": (0, 0, MARGIN, h), "right": (w - MARGIN, 0, MARGIN, h)}
+    strips = {"top": (0, 0, w, margin), "bottom": (0, h - margin, w, margin),
+              "left": (0, 0, margin, h), "right": (w - margin, 0, margin, h)}
     for side, strip in strips.items():
         found = image.colours(*strip)
         check(found == {face}, f"{what}: the {side} margin shows {sorted(found)[:4]}, "
@@ -495,10 +495,13 @@ def test_order(args):
     counts where the map was when it came, and its run paints one whole cloud at the size
     the window is left with, not a corner of a bigger one. The first two sequences are a
     window manager's resizes around a click; in the third, the click is on the map only at
-    the size between the two resizes."""
+    the size between the two resizes. Windows sends a window its resizes ahead of queued
+    input and picks the window a click goes to only when it is taken, so the Win32 window
+    judges a click at the size it is left with, and the third does not apply there."""
     sequences = {"grow then trim": (CLIENT, (2000, 2000), (1000, 1000), (2000, 1990)),
-                 "shrink then trim": ((2000, 2000), (300, 300), (150, 150), (300, 290)),
-                 "grow then back": (CLIENT, (1200, 1000), (1000, 900), CLIENT)}
+                 "shrink then trim": ((2000, 2000), (300, 300), (150, 150), (300, 290))}
+    if not underwine():
+        sequences["grow then back"] = (CLIENT, (1200, 1000), (1000, 900), CLIENT)
     seen = []
     with Xserver(args.xwindow, 2048, 2048) as x:
         for name, (start, between, at, final) in sequences.items():
@@ -599,11 +602,7 @@ def test_scalefactor(args):
             image = program.settle(left, top, width, height)
             mapped = image.colours(margin, margin, width - 2 * margin, height - 2 * margin)
             check(mapped == {background}, f"at 1.5 the map shows {sorted(mapped)[:4]}")
-            strips = {"top": (0, 0, width, margin), "bottom": (0, height - margin, width, margin),
-                      "left": (0, 0, margin, height), "right": (width - margin, 0, margin, height)}
-            for side, strip in strips.items():
-                found = image.colours(*strip)
-                check(found == {face}, f"at 1.5 the {side} margin shows {sorted(found)[:4]}")
+            check_margins(image, face, "at 1.5", margin)
         finally:
             program.stop()
     return f"refused {', '.join(seen)} in one line each; at 1.5, margins of {margin} pixels whole"

@@ -14,13 +14,13 @@ namespace {
 
 using shell::Form1;
 
-struct Window {
+struct OpenForm {
     Form1 form;
-    Window() {
+    OpenForm() {
         Form1::registerclasses(GetModuleHandleW(nullptr));
         form.create(GetModuleHandleW(nullptr));
     }
-    ~Window() { DestroyWindow(form.window()); }
+    ~OpenForm() { DestroyWindow(form.window()); }
 
     HWND map() { return form.map().window(); }
     RECT mapframe() {
@@ -58,7 +58,7 @@ void pumpmessages() {
 }
 
 TEST(Win32Form1, OpensWithItsCaptionAndTheMapFittedBeforeItShows) {
-    Window window;
+    OpenForm window;
     ASSERT_NE(window.form.window(), nullptr);
     EXPECT_FALSE(IsWindowVisible(window.form.window()));
 
@@ -86,7 +86,7 @@ TEST(Win32Form1, TakesItsColoursFromTheSystemScheme) {
     EXPECT_EQ(shell::systemcolour(core::SystemColour::windowbackground) & 0xFFFFFFu, sysrgb(5));
     EXPECT_EQ(shell::systemcolour(core::SystemColour::windowtext) & 0xFFFFFFu, sysrgb(8));
 
-    Window window;
+    OpenForm window;
     EXPECT_EQ(GetClassLongPtrW(window.form.window(), GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1)
         << "the margin is not the 3-D face colour";
     EXPECT_EQ(window.pixel(0, 0), sysrgb(COLOR_WINDOW)) << "an empty map shows no background";
@@ -94,7 +94,7 @@ TEST(Win32Form1, TakesItsColoursFromTheSystemScheme) {
 }
 
 TEST(Win32Form1, EveryResizeFitsTheMapAndReseeds) {
-    Window window;
+    OpenForm window;
     const auto seedatstart = window.form.random().state();
 
     window.resizeclient(200, 134);
@@ -114,15 +114,20 @@ TEST(Win32Form1, EveryResizeFitsTheMapAndReseeds) {
 }
 
 TEST(Win32Form1, ALeftClickOnTheMapPaintsAWholePicture) {
-    Window window;
+    OpenForm window;
     window.click(WM_RBUTTONDOWN, WM_RBUTTONUP);
+    pumpmessages();
     EXPECT_EQ(window.form.runs(), 0) << "a right click painted";
     window.click(WM_LBUTTONDOWN, WM_LBUTTONUP, {-5, 20});
+    pumpmessages();
     EXPECT_EQ(window.form.runs(), 0) << "a release outside the map painted";
     SendMessageW(window.map(), WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    pumpmessages();
     EXPECT_EQ(window.form.runs(), 0) << "a release without a press painted";
 
     window.click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    EXPECT_EQ(window.form.runs(), 0) << "the run came before what was queued with the click";
+    pumpmessages();
     ASSERT_EQ(window.form.runs(), 1);
     const cloud::Cloud& state = window.form.cloud();
     const auto colourof = [&](int x, int y) {
@@ -151,7 +156,7 @@ LRESULT CALLBACK postclicksonpaint(HWND map, UINT message, WPARAM wparam, LPARAM
 }
 
 TEST(Win32Form1, ClicksDuringARunWaitAndEachRunsAfterIt) {
-    Window window;
+    OpenForm window;
     ShowWindow(window.form.window(), SW_SHOW);
     UpdateWindow(window.form.window());
     pumpmessages();
@@ -159,6 +164,10 @@ TEST(Win32Form1, ClicksDuringARunWaitAndEachRunsAfterIt) {
         window.map(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(postclicksonpaint)));
 
     window.click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    MSG run;
+    ASSERT_TRUE(
+        PeekMessageW(&run, window.form.window(), Form1::runmessage, Form1::runmessage, PM_REMOVE));
+    DispatchMessageW(&run);
     ASSERT_TRUE(clickswaiting) << "the run never showed its picture";
     EXPECT_EQ(window.form.runs(), 1) << "a click was handled inside the run";
 
@@ -167,7 +176,7 @@ TEST(Win32Form1, ClicksDuringARunWaitAndEachRunsAfterIt) {
 }
 
 TEST(Win32Form1, AnEmptyMapFollowsTheSchemeAndAPictureStays) {
-    Window window;
+    OpenForm window;
     const int index = COLOR_WINDOW;
     const COLORREF original = GetSysColor(index);
     const COLORREF changed = RGB(12, 34, 56);
@@ -176,6 +185,7 @@ TEST(Win32Form1, AnEmptyMapFollowsTheSchemeAndAPictureStays) {
     EXPECT_EQ(window.pixel(5, 5), 0x0C2238u);
 
     window.click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    pumpmessages();
     const core::Rgb32 painted = window.pixel(5, 5);
     SetSysColors(1, &index, &original);
     SendMessageW(window.form.window(), WM_SYSCOLORCHANGE, 0, 0);
@@ -185,7 +195,7 @@ TEST(Win32Form1, AnEmptyMapFollowsTheSchemeAndAPictureStays) {
 // A click's run keeps to its schedule on the window's own clock, and with the desktop's
 // animations off it paints at once; the setting is read at every run.
 TEST(Win32Form1, ARunGrowsOverItsTimeUnlessAnimationsAreOff) {
-    Window window;
+    OpenForm window;
     testing_support::DrivenClock clock;
     window.form.program().useclock(clock);
     BOOL original = TRUE;
@@ -195,6 +205,7 @@ TEST(Win32Form1, ARunGrowsOverItsTimeUnlessAnimationsAreOff) {
         SystemParametersInfoW(SPI_SETCLIENTAREAANIMATION, 0, reinterpret_cast<PVOID>(TRUE), 0));
     auto start = clock.at;
     window.click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    pumpmessages();
     ASSERT_EQ(window.form.runs(), 1);
     EXPECT_GT(clock.sleeps, 0);
     EXPECT_GE(clock.at - start, core::growth);
@@ -204,6 +215,7 @@ TEST(Win32Form1, ARunGrowsOverItsTimeUnlessAnimationsAreOff) {
     clock.sleeps = 0;
     start = clock.at;
     window.click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    pumpmessages();
     SystemParametersInfoW(SPI_SETCLIENTAREAANIMATION, 0,
                           reinterpret_cast<PVOID>(static_cast<INT_PTR>(original)), 0);
     ASSERT_EQ(window.form.runs(), 2);
