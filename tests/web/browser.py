@@ -135,10 +135,14 @@ class Browser:
         return self.js("return document.getElementById('map').getAttribute('aria-busy')") == "true"
 
     def waitruns(self, count, limit=20):
+        """Waits until `count` runs have ended and their last present has reached the
+        canvas, on the animation frame after the run."""
         until = time.monotonic() + limit
         while len(self.runs()) < count or self.busy():
             assert time.monotonic() < until, f"{len(self.runs())} runs of {count} after {limit} s"
             time.sleep(0.05)
+        self.driver.execute_async_script(
+            "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
 
     def screenshot(self):
         return Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
@@ -210,15 +214,23 @@ class WebKit(Browser):
     def size(self, width, height, ratio=1):
         if ratio != self.ratio:
             raise unittest.SkipTest("WebKitGTK takes its scale only when it starts")
-        for _ in range(3):
-            inner = self.js("return [innerWidth, innerHeight];")
-            if inner == [width, height]:
-                return
-            rect = self.driver.get_window_rect()
-            self.driver.set_window_rect(width=rect["width"] + width - inner[0],
-                                        height=rect["height"] + height - inner[1])
-            time.sleep(0.2)
-        raise AssertionError(f"WebKitGTK's page stays {inner}, not {[width, height]}")
+        # The window is mapped and sized in its own time: the size counts once it has held
+        # for a few looks, the page has fitted its map to it, and nothing waits.
+        held = 0
+        until = time.monotonic() + 20
+        while held < 3:
+            assert time.monotonic() < until, f"WebKitGTK's page is {inner}, not {[width, height]}"
+            time.sleep(0.1)
+            inner = self.js("return [innerWidth, innerHeight, document.getElementById('map')"
+                            ".getBoundingClientRect().width];")
+            if inner == [width, height, width - 2 * MARGIN] and not self.busy():
+                held += 1
+                continue
+            held = 0
+            if inner[:2] != [width, height]:
+                rect = self.driver.get_window_rect()
+                self.driver.set_window_rect(width=rect["width"] + width - inner[0],
+                                            height=rect["height"] + height - inner[1])
 
 
 @contextlib.contextmanager
