@@ -16,7 +16,9 @@ import contextlib
 import io
 import os
 import pathlib
+import signal
 import subprocess
+import tempfile
 import sys
 import time
 import unittest
@@ -41,7 +43,9 @@ DESCRIPTION = "A click here, or this picture's action, paints a new random cloud
 SCHEMES = {
     "chromium": ({"ButtonFace": (239, 239, 239), "Canvas": (255, 255, 255)},
                  {"ButtonFace": (107, 107, 107), "Canvas": (18, 18, 18)}),
-    "webkit": ({"ButtonFace": (192, 192, 192), "Canvas": (255, 255, 255)}, None),
+    # WebKitGTK keeps one ButtonFace for both.
+    "webkit": ({"ButtonFace": (192, 192, 192), "Canvas": (255, 255, 255)},
+               {"ButtonFace": (192, 192, 192), "Canvas": (30, 30, 30)}),
 }
 LIGHT, DARK = SCHEMES["chromium"]
 
@@ -191,9 +195,16 @@ class Chromium(Browser):
 
 class WebKit(Browser):
     """WebKitGTK's MiniBrowser in an Xvfb of its own: the window is sized until its page has
-    the size asked for; the device pixel ratio is GTK's scale, set when it starts."""
+    the size asked for; the device pixel ratio is GTK's scale, set when it starts; the
+    desktop's settings, which it takes its media features from, are an XSETTINGS manager's
+    (xsettingsd), changed while it runs as a desktop changes them."""
 
     ratio = 1
+    settings = None  # the xsettingsd of this process's Xvfb: its file, its process
+    SETTINGS = {("prefers_reduced_motion", "reduce"): ("Gtk/EnableAnimations", "0"),
+                ("prefers_reduced_motion", "no-preference"): ("Gtk/EnableAnimations", "1"),
+                ("prefers_color_scheme", "dark"): ("Net/ThemeName", '"Adwaita-dark"'),
+                ("prefers_color_scheme", "light"): ("Net/ThemeName", '"Adwaita"')}
 
     @staticmethod
     def start(ratio):
@@ -210,6 +221,20 @@ class WebKit(Browser):
     def open(self, url):
         self.driver.get(url)
         self.js(WATCH)
+
+    def media(self, **features):
+        path, server, values = WebKit.settings
+        for feature, value in features.items():
+            name, setting = WebKit.SETTINGS[(feature, value)]
+            values[name] = setting
+        path.write_text("".join(f"{name} {value}\n" for name, value in values.items()))
+        server.send_signal(signal.SIGHUP)
+        query = " && ".join(f"matchMedia('({f.replace('_', '-')}: {v})').matches"
+                            for f, v in features.items())
+        until = time.monotonic() + 10
+        while not self.js(f"return {query};"):
+            assert time.monotonic() < until, f"WebKitGTK never took {features}"
+            time.sleep(0.05)
 
     def size(self, width, height, ratio=1):
         if ratio != self.ratio:
@@ -471,7 +496,8 @@ def main():
     args, rest = parser.parse_known_args()
     PAGE, BROWSER = args.page.resolve(), args.browser
     LIGHT, DARK = SCHEMES[BROWSER]
-    with xvfb() if BROWSER == "webkit" else contextlib.nullcontext():
+    with xvfb() if BROWSER == "webkit" else contextlib.nullcontext(), \
+            xsettings() if BROWSER == "webkit" else contextlib.nullcontext():
         result = unittest.main(argv=[sys.argv[0], *rest], verbosity=2, exit=False).result
     # Status 77 (ctest's skip) when every case asked for was skipped whole.
     whole = [test for test, _ in result.skipped if isinstance(test, unittest.TestCase)
@@ -479,6 +505,23 @@ def main():
     if not result.wasSuccessful():
         sys.exit(1)
     sys.exit(77 if result.testsRun > 0 and len(whole) == result.testsRun else 0)
+
+
+@contextlib.contextmanager
+def xsettings():
+    """The desktop's settings on this process's X server, with animations and a light theme."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = pathlib.Path(folder, "xsettingsd.conf")
+        values = {"Gtk/EnableAnimations": "1", "Net/ThemeName": '"Adwaita"'}
+        path.write_text("".join(f"{name} {value}\n" for name, value in values.items()))
+        server = subprocess.Popen(["xsettingsd", "-c", str(path)], stderr=subprocess.DEVNULL)
+        WebKit.settings = (path, server, values)
+        try:
+            time.sleep(0.3)  # the manager owns the settings before a browser starts
+            yield
+        finally:
+            server.terminate()
+            server.wait()
 
 
 @contextlib.contextmanager
