@@ -94,6 +94,9 @@ TEST_F(Subdivision, NeighbouringBoundsLeaveNothingToFill) {
     EXPECT_EQ(random.taken, 0u);
 }
 
+// Where a test cannot start a process of its own (WebAssembly under node) there is no
+// death test.
+#if GTEST_HAS_DEATH_TEST
 using SubdivisionDeathTest = Subdivision;
 
 TEST_F(SubdivisionDeathTest, BoundsOutOfOrderEndTheProgram) {
@@ -102,6 +105,7 @@ TEST_F(SubdivisionDeathTest, BoundsOutOfOrderEndTheProgram) {
     EXPECT_DEATH(cloud::setcol(*cloud, map, random, 1, 5, 5), "");
     EXPECT_DEATH(cloud::setcol(*cloud, map, random, 1, 9, 2), "");
 }
+#endif
 
 struct Rectangle {
     int top, bottom, left, right;

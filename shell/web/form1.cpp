@@ -1,0 +1,54 @@
+#include "form1.h"
+
+#include "page.h"
+#include "shell/core/accessibletext.h"
+
+namespace shell {
+
+Form1::Form1() {
+    logic.useclock(clock);
+    page::settitle(u"Nebulae!");
+    page::describemap(core::accessibletext::mapname, core::accessibletext::mapdescription);
+    colourschanged();
+}
+
+void Form1::resized(int width, int height, double ratio) {
+    logic.resized(width, height, {core::standarddpi, ratio});
+}
+
+void Form1::clicked(double x, double y) {
+    if (logic.layout().place.contains(x, y)) logic.clicked();
+}
+
+void Form1::activated() {
+    logic.clicked();
+}
+
+void Form1::colourschanged() {
+    logic.colourschanged(page::systemcolour(core::SystemColour::windowbackground));
+}
+
+void Form1::runwaiting() {
+    if (logic.nextclick()) logic.generate();
+}
+
+void Form1::placemap(const core::Layout& layout) {
+    page::placemap(layout.place, layout.imagewidth, layout.imageheight, layout.scale.ratio);
+    // A canvas that takes a new size forgets its pixels: show the image, which keeps them.
+    const core::PixelBuffer& image = logic.image();
+    page::showpixels(image, {0, 0, image.width, image.height});
+}
+
+bool Form1::animationsoff() {
+    return page::reducedmotion();
+}
+
+double Form1::refreshrate() {
+    return 0;  // a page is not told its display's rate: the core's 60 Hz
+}
+
+void Form1::present(const core::PixelRect& pixels) {
+    page::showpixels(logic.image(), pixels);
+}
+
+}  // namespace shell

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "shell/core/drawing.h"
+#include "shell/core/layout.h"
+#include "shell/core/syscolours.h"
+
+// What the C++ window asks of the page it lives in (page.js does it with the DOM).
+namespace shell::page {
+
+void settitle(const char16_t* title);
+// The map's accessible image: its name and description.
+void describemap(const char16_t* name, const char16_t* description);
+// The map's place in the page in CSS pixels (its top left corner: the canvas covers its
+// image's device pixels one for one), and its canvas's size in device pixels at this many
+// to the CSS pixel.
+void placemap(const core::Place& place, int imagewidth, int imageheight, double ratio);
+// Copies these pixels of the image to the canvas.
+void showpixels(const core::PixelBuffer& image, const core::PixelRect& pixels);
+// The colour the page's scheme gives a system colour now.
+core::Rgb32 systemcolour(core::SystemColour which);
+// prefers-reduced-motion: reduce.
+bool reducedmotion();
+
+}  // namespace shell::page

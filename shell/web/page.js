@@ -1,0 +1,134 @@
+// The page's side of the window: the DOM, and the page's own queue of events. Clicks,
+// resizes and colour-scheme changes wait in the queue and go to the window one at a time,
+// in order; a click's run yields to the browser at every frame (Asyncify), and what
+// arrives meanwhile waits until the run has ended. None is dropped and none is nested.
+var nebulaePage = (() => {
+  const queue = [];
+  let handling = false;
+  // The page's script comes after its elements.
+  const map = document.getElementById("map");
+  const description = document.getElementById("mapdescription");
+  const context = map.getContext("2d", { alpha: false });
+
+  // The window's events, as the core has them. A click only waits: its run comes once
+  // the events that came with it are handled.
+  function handle(event) {
+    if (event.kind === "click") Module._nebulae_clicked(event.x, event.y);
+    else if (event.kind === "action") Module._nebulae_activated();
+    else if (event.kind === "resize") Module._nebulae_resized(event.width, event.height, event.ratio);
+    else Module._nebulae_colourschanged();
+  }
+
+  // What waits, in order; then one run, which sleeps at each frame (Asyncify), while new
+  // events wait their turn; then again, until nothing waits.
+  async function drain() {
+    if (handling) return;
+    handling = true;
+    for (;;) {
+      while (queue.length > 0) handle(queue.shift());
+      if (Module._nebulae_waiting() === 0) break;
+      map.setAttribute("aria-busy", "true");
+      await Module.ccall("nebulae_runwaiting", null, [], [], { async: true });
+      map.setAttribute("aria-busy", "false");
+    }
+    handling = false;
+  }
+
+  function post(event) {
+    queue.push(event);
+    drain();
+  }
+
+  function postresize() {
+    const client = document.documentElement;
+    post({ kind: "resize", width: client.clientWidth, height: client.clientHeight,
+           ratio: window.devicePixelRatio });
+  }
+
+  // The device pixel ratio changes with the browser's zoom and between screens; the match
+  // is for the ratio at the time, so it is asked anew after each change.
+  function watchratio() {
+    const query = matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`);
+    query.addEventListener("change", () => { postresize(); watchratio(); }, { once: true });
+  }
+
+  // The image's pixels due on the canvas at the next animation frame.
+  let image = null, due = null;
+
+  // The image's pixels are 0xAARRGGBB words; a canvas takes red, green, blue, alpha bytes.
+  function showdue() {
+    const x0 = due.x0, y0 = due.y0;
+    const width = Math.min(due.x1, map.width) - x0, height = Math.min(due.y1, map.height) - y0;
+    due = null;
+    if (width <= 0 || height <= 0) return;
+    const shown = context.createImageData(width, height);
+    const to = new Uint32Array(shown.data.buffer);
+    const from = HEAPU32;  // memory grows with the map, so the view is taken anew
+    let row = (image.pointer >> 2) + y0 * image.stride + x0;
+    for (let y = 0, i = 0; y < height; ++y, row += image.stride) {
+      for (let x = 0; x < width; ++x, ++i) {
+        const pixel = from[row + x];
+        to[i] = (pixel & 0xff00ff00) | ((pixel >>> 16) & 0xff) | ((pixel & 0xff) << 16);
+      }
+    }
+    context.putImageData(shown, x0, y0);
+  }
+
+  const systemcolours = { 5: "Canvas", 8: "CanvasText", 15: "ButtonFace" };
+
+  return {
+    start() {
+      postresize();  // before the page first shows
+      addEventListener("resize", postresize);
+      watchratio();
+      // A primary button's press and release on the map, or a tap, is a click at a point;
+      // one from no pointing device (detail 0) is the image's action, an assistive
+      // technology's.
+      map.addEventListener("click", event => post(event.detail === 0
+          ? { kind: "action" } : { kind: "click", x: event.clientX, y: event.clientY }));
+      matchMedia("(prefers-color-scheme: dark)")
+          .addEventListener("change", () => post({ kind: "colours" }));
+    },
+
+    describemap(name, text) {
+      map.setAttribute("aria-label", name);
+      description.textContent = text;
+    },
+
+    // The canvas covers its image's device pixels one for one: at a ratio that is not
+    // whole, it reaches up to a device pixel past the place's last CSS pixel.
+    placemap(left, top, imagewidth, imageheight, ratio) {
+      map.style.left = `${left}px`;
+      map.style.top = `${top}px`;
+      map.style.width = `${imagewidth / ratio}px`;
+      map.style.height = `${imageheight / ratio}px`;
+      // Setting a canvas's size clears it, even to the size it has.
+      if (map.width !== imagewidth) map.width = imagewidth;
+      if (map.height !== imageheight) map.height = imageheight;
+    },
+
+    // The pixels go to the canvas on the next animation frame, once a frame: the browser
+    // shows a frame's changes together anyway, and a run sleeps until the frame after.
+    showpixels(pointer, stride, x0, y0, x1, y1) {
+      if (x0 >= x1 || y0 >= y1) return;
+      if (due === null) {
+        due = { x0, y0, x1, y1 };
+        requestAnimationFrame(showdue);
+      } else {
+        due = { x0: Math.min(x0, due.x0), y0: Math.min(y0, due.y0),
+                x1: Math.max(x1, due.x1), y1: Math.max(y1, due.y1) };
+      }
+      image = { pointer, stride };  // a resize gives the map a new image
+    },
+
+    // What the scheme in force gives a CSS system colour, as 0xAARRGGBB.
+    systemcolour(index) {
+      const probe = document.createElement("span");
+      probe.style.color = systemcolours[index];
+      document.body.append(probe);
+      const [r, g, b] = getComputedStyle(probe).color.match(/\d+/g).map(Number);
+      probe.remove();
+      return (0xff000000 | (r << 16) | (g << 8) | b) >>> 0;
+    },
+  };
+})();
