@@ -47,8 +47,8 @@ double Form1::refreshrate() {
     return 0;  // a page is not told its display's rate: the core's 60 Hz
 }
 
-void Form1::present(const core::PixelRect& pixels) {
-    page::showpixels(logic.image(), pixels);
+void Form1::present(const core::PixelRegion& pixels) {
+    for (const core::PixelRect& band : pixels.rects) page::showpixels(logic.image(), band);
 }
 
 }  // namespace shell

@@ -31,7 +31,7 @@ class Form1 : public core::Window, public core::MapView {
     void placemap(const core::Layout& layout) override;
     bool animationsoff() override;
     double refreshrate() override;
-    void present(const core::PixelRect& pixels) override;
+    void present(const core::PixelRegion& pixels) override;
 
     BrowserClock clock;
     core::Program logic{*this, *this};
