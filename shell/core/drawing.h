@@ -47,7 +47,6 @@ class Drawing {
     // Paint into this image from now on, at this many device pixels per twip.
     void attach(const PixelBuffer& image, double pixelspertwip);
     const PixelBuffer& image() const { return buffer; }
-    double pixelspertwip() const { return scale; }
 
     // The whole image in one colour; a run starts here.
     void clear(Rgb32 colour);

@@ -6,8 +6,9 @@ nebulae is the shipped program. nebulae_probe is the same window with a main tha
 reports on stderr what pixels cannot tell: the system's colours, each click's delivery,
 each run's two colours and diagonal, and the drawing area's size (see probe.cpp).
 
-With --wayland, start, click and close run the program as a native Wayland client of
-weston, itself a window in the private X server (see xsession.Weston).
+With --wayland, a test runs the program as a native Wayland client of weston, itself a
+window in the private X server (see xsession.Weston); tests/e2e/CMakeLists.txt names the
+tests that do.
 """
 
 import argparse
