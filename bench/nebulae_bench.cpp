@@ -2,24 +2,31 @@
 // the real drawing area at 4K at full speed (as with the desktop's animations off), one
 // fill of a 4K image for the memory limit of painting it, and paced runs as a user sees
 // them: how often they present, the longest wait between two presents, and the CPU they
-// take. Every iteration reseeds with the same seed, so each paints the same picture.
+// take, with the bytes they send to the screen. Every iteration reseeds with the same seed,
+// so each paints the same picture. On Qt's X11 platform (bench/xvfb-paced) the X server's
+// CPU counts too.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QScreen>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "cloud/generate.h"
 #include "shell/core/random.h"
 #include "shell/core/twips.h"
 #include "shell/qt/form1.h"
-#include "tests/support/paintcounter.h"
 
 namespace {
 
@@ -71,7 +78,13 @@ void bare(benchmark::State& state) {
         drawsperrun, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-using testing_support::PaintCounter;
+// What the map's paint events copy to the screen, in device pixels.
+double paintedpixels(const QPaintEvent& event, qreal ratio) {
+    double pixels = 0;
+    for (const QRect& rect : event.region())
+        pixels += static_cast<double>(rect.width()) * rect.height();
+    return pixels * ratio * ratio;
+}
 
 // The program's window with the desktop's animations off, or on, whatever the desktop of
 // the machine that runs the benchmark says.
@@ -100,40 +113,28 @@ bool showmap(PacedForm& form, benchmark::State& state, int width, int height) {
 // Runs on the program's own window at full speed, its map sized width x height pixels and
 // shown on the offscreen platform, so every present repaints into the window's backing
 // store.
-void window(benchmark::State& state, int width, int height) {
-    PacedForm form(false);
-    if (!showmap(form, state, width, height)) return;
+void window(benchmark::State& state, int width, int height, bool stopped = false);
 
-    PaintCounter counter;
-    form.map().installEventFilter(&counter);
-    for (auto _ : state) {
-        form.program().random().reseed(seed);
-        form.generate();
-    }
-    state.counters["presents"] =
-        benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
-    if (form.map().image().size() != QSize(width, height))
-        state.SkipWithError("the map's image is not one pixel per device pixel");
-    state.counters["pixels"] = width * height;
-}
-
-// When the map's picture reaches the window's backing store, and the longest wait between
-// two such presents within a run.
+// When the map's picture reaches the window's backing store, the longest wait between two
+// such presents within a run, and how many device pixels they copied.
 class PresentWatcher : public QObject {
   public:
     using Clock = std::chrono::steady_clock;
     int presents = 0;
+    double pixels = 0;
     Clock::duration longest{};
 
     void startrun() { last = {}; }
 
   protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint) return false;
         const Clock::time_point now = Clock::now();
         if (last != Clock::time_point{}) longest = std::max(longest, now - last);
         last = now;
         ++presents;
+        const auto* widget = static_cast<QWidget*>(watched);
+        pixels += paintedpixels(*static_cast<QPaintEvent*>(event), widget->devicePixelRatioF());
         return false;
     }
 
@@ -141,10 +142,62 @@ class PresentWatcher : public QObject {
     Clock::time_point last{};
 };
 
+// The image sizes a run presented, all its presents together.
+benchmark::Counter presentedimages(const PresentWatcher& watcher, int width, int height) {
+    return benchmark::Counter(watcher.pixels / (static_cast<double>(width) * height),
+                              benchmark::Counter::kAvgIterations);
+}
+
+// A clock that stands still: a run on it presents once, at its end, as a full-speed run
+// at the default size does on any machine where it takes less than a frame. callgrind
+// slows a run some fifty times, and on the real clock it would present mid-run.
+class StoppedClock : public core::Clock {
+  public:
+    time_point now() override { return {}; }
+    void sleepuntil(time_point) override {}
+};
+
+void window(benchmark::State& state, int width, int height, bool stopped) {
+    PacedForm form(false);
+    if (!showmap(form, state, width, height)) return;
+    StoppedClock clock;
+    if (stopped) form.program().useclock(clock);
+
+    PresentWatcher watcher;
+    form.map().installEventFilter(&watcher);
+    for (auto _ : state) {
+        form.program().random().reseed(seed);
+        form.generate();
+    }
+    state.counters["presents"] =
+        benchmark::Counter(watcher.presents, benchmark::Counter::kAvgIterations);
+    state.counters["presented_images"] = presentedimages(watcher, width, height);
+    if (form.map().image().size() != QSize(width, height))
+        state.SkipWithError("the map's image is not one pixel per device pixel");
+    state.counters["pixels"] = width * height;
+}
+
 double cpuseconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The CPU time the X server has used, from /proc, where bench/xvfb-paced names its process
+// in NEBULAE_XSERVER_PID; 0 elsewhere.
+double xservercpuseconds() {
+    const QByteArray pid = qgetenv("NEBULAE_XSERVER_PID");
+    if (pid.isEmpty()) return 0;
+    std::ifstream stat("/proc/" + pid.toStdString() + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // Fields 14 and 15 (user and system time, in clock ticks) follow the name in brackets.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14) ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // Paced runs as a user sees them, on the real clock: presents per run, the longest gap
@@ -154,16 +207,19 @@ void paced(benchmark::State& state, int width, int height) {
     if (!showmap(form, state, width, height)) return;
     PresentWatcher watcher;
     form.map().installEventFilter(&watcher);
-    double cpu = 0, wall = 0;
+    double cpu = 0, xcpu = 0, wall = 0;
     for (auto _ : state) {
         form.program().random().reseed(seed);
         watcher.startrun();
         const double cpubefore = cpuseconds();
+        const double xbefore = xservercpuseconds();
         const auto wallbefore = std::chrono::steady_clock::now();
         form.generate();
+        QApplication::sync();  // the X server has taken in the last present
         wall +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallbefore).count();
         cpu += cpuseconds() - cpubefore;
+        xcpu += xservercpuseconds() - xbefore;
     }
     state.counters["presents"] =
         benchmark::Counter(watcher.presents, benchmark::Counter::kAvgIterations);
@@ -173,6 +229,10 @@ void paced(benchmark::State& state, int width, int height) {
         std::chrono::duration<double, std::milli>(core::frameat(form.screen()->refreshRate()))
             .count();
     state.counters["cpu_percent"] = wall > 0 ? 100 * cpu / wall : 0;
+    const auto perrun = benchmark::Counter::kAvgIterations;
+    state.counters["cpu_ms"] = benchmark::Counter(1000 * cpu, perrun);
+    state.counters["xserver_cpu_ms"] = benchmark::Counter(1000 * xcpu, perrun);
+    state.counters["presented_images"] = presentedimages(watcher, width, height);
 }
 
 void fill(benchmark::State& state) {
@@ -192,11 +252,14 @@ BENCHMARK(bare)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(window, default, defaultwidth, defaultheight)
     ->Name("default")
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(window, oneframe, defaultwidth, defaultheight, true)
+    ->Name("default/oneframe")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(window, hd, 1920, 1080)->Name("hd")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(window, uhd, 3840, 2160)->Name("uhd")->Unit(benchmark::kMicrosecond);
 BENCHMARK(fill)->Unit(benchmark::kMicrosecond);
-// Named paced/default, paced/uhd and paced/8k.
-BENCHMARK_CAPTURE(paced, default, defaultwidth, defaultheight)
+// Named paced/386x367, paced/uhd and paced/8k.
+BENCHMARK_CAPTURE(paced, 386x367, 386, 367)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(10);

@@ -18,6 +18,17 @@ struct Extent {
     float height = 0;
 };
 
+// Where cell `index` (1 to cells) starts along a side of the area `side` twips long, and
+// how long it is: the cells span the side exactly.
+struct CellSpan {
+    float start = 0;
+    float length = 0;
+};
+inline CellSpan cellspan(float side, int index) {
+    const float length = side / cells;
+    return {static_cast<float>(static_cast<double>(index - 1) * length), length};
+}
+
 // What a run paints on. Coordinates are twips from the area's top-left corner.
 template <class T>
 concept DrawingArea = requires(T area, float left, float top, float width, float height,
@@ -25,6 +36,13 @@ concept DrawingArea = requires(T area, float left, float top, float width, float
     { area.extent() } -> std::same_as<Extent>;
     area.clear();
     area.fill(left, top, width, height, colour);
+};
+
+// A drawing area that also paints a cell by its place in the grid, x and y from 1 to
+// cells: the same pixels as fill with the cell's rectangle by cellspan, found faster.
+template <class T>
+concept CellArea = DrawingArea<T> && requires(T area, int x, int y, Colour colour) {
+    area.fillcell(x, y, colour);
 };
 
 // Where a run takes its numbers: each next() is uniform with 0 <= r < 1.

@@ -5,8 +5,14 @@
 namespace core {
 
 void Map::clear() {
-    drawing.clear(backgroundcolour);
-    schedule = {window.animationsoff() ? Clock::duration::zero() : growth, cloud::paintingsperrun};
+    const bool atonce = window.animationsoff();
+    // A run at full speed shows its first frame only once its cells have covered the
+    // image, or a frame has gone by: the clear need go only where no cell is by then.
+    if (atonce && drawing.gridcoversimage())
+        drawing.clearbeneathcells(backgroundcolour);
+    else
+        drawing.clear(backgroundcolour);
+    schedule = {atonce ? Clock::duration::zero() : growth, cloud::paintingsperrun};
     frame = frameat(window.refreshrate());
     // Frames count from the start: the clear shows with the first cells.
     start = lastpresent = clock->now();
@@ -43,15 +49,17 @@ void Map::finish() {
 void Map::present(Clock::time_point now) {
     lastpresent = now;
     ++presents;
-    const PixelRect painted = drawing.takedirty();
+    const PixelRegion& painted = drawing.takedirty();
     if (!painted.empty()) view.present(painted);
 }
 
 void Map::resize(cloud::Extent twips, int width, int height, double pixelspertwip) {
     size = twips;
+    drawing.settleclear();  // the picture as it stands, for the new image to keep
     const PixelBuffer& old = drawing.image();
     if (width <= 0 || height <= 0 || (width == old.width && height == old.height)) {
         drawing.attach(old, pixelspertwip);
+        drawing.setgrid(twips);
         return;
     }
     std::vector<Rgb32> next(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -60,6 +68,7 @@ void Map::resize(cloud::Extent twips, int width, int height, double pixelspertwi
     carryover(old, image);  // keep what was drawn
     pixels = std::move(next);
     drawing.attach(image, pixelspertwip);
+    drawing.setgrid(twips);
 }
 
 void Map::refresh() {

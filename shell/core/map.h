@@ -27,6 +27,13 @@ class Map {
         ++filled;
         drawing.fill(left, top, width, height, colour);
     }
+    // The run's cells come here, by their place in the grid (a rectangle for any other
+    // caller comes to fill).
+    void fillcell(int x, int y, cloud::Colour colour) {
+        if (filled == allowed) keeppace();
+        ++filled;
+        drawing.fillcell(x, y, torgb32(colour));
+    }
     // The run's last cell is painted: show the whole picture, on the next frame if the
     // run kept to its schedule, at once if it fell behind.
     void finish();

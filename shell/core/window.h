@@ -25,7 +25,7 @@ class MapView {
     virtual ~MapView() = default;
     // Shows these device pixels of the image on the screen now, without giving the event
     // loop a turn.
-    virtual void present(const PixelRect& pixels) = 0;
+    virtual void present(const PixelRegion& pixels) = 0;
 };
 
 }  // namespace core

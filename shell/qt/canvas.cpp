@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <cmath>
 
@@ -30,12 +31,16 @@ QImage Canvas::image() const {
     return view;
 }
 
-void Canvas::present(const core::PixelRect& pixels) {
+void Canvas::present(const core::PixelRegion& pixels) {
     const qreal scale = ratio();
-    const QRect area(
-        QPoint(static_cast<int>(pixels.x0 / scale), static_cast<int>(pixels.y0 / scale)),
-        QPoint(static_cast<int>(std::ceil(pixels.x1 / scale)) - 1,
-               static_cast<int>(std::ceil(pixels.y1 / scale)) - 1));
+    // The bands come top to bottom, so each joins the region below what it holds: Qt's
+    // cheap case of adding a rectangle.
+    QRegion area;
+    for (const core::PixelRect& band : pixels.rects) {
+        area += QRect(QPoint(static_cast<int>(band.x0 / scale), static_cast<int>(band.y0 / scale)),
+                      QPoint(static_cast<int>(std::ceil(band.x1 / scale)) - 1,
+                             static_cast<int>(std::ceil(band.y1 / scale)) - 1));
+    }
     // repaint, not update: the picture must reach the screen while the run goes on,
     // and update would wait for the event loop.
     if (isVisible()) repaint(area);

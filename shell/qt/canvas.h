@@ -23,7 +23,7 @@ class Canvas : public QWidget, public core::MapView {
     QColor background() const { return palette().color(backgroundRole()); }
 
     // Shows these pixels of the image at once.
-    void present(const core::PixelRect& pixels) override;
+    void present(const core::PixelRegion& pixels) override;
 
   signals:
     void clicked();            // by an assistive technology; the window takes the mouse's clicks

@@ -3,6 +3,8 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "accessible.h"
 #include "syscolours.h"
@@ -34,10 +36,34 @@ void Canvas::create(HWND parent, int id) {
     colourschanged();  // the map's background, from the start
 }
 
-void Canvas::present(const core::PixelRect& pixels) {
+namespace {
+
+// The region's rectangles as the system takes them: a header, then the rectangles.
+std::vector<std::byte> regiondata(const core::PixelRegion& pixels) {
+    std::vector<std::byte> data(sizeof(RGNDATAHEADER) + pixels.rects.size() * sizeof(RECT));
+    auto* header = reinterpret_cast<RGNDATAHEADER*>(data.data());
+    header->dwSize = sizeof(RGNDATAHEADER);
+    header->iType = RDH_RECTANGLES;
+    header->nCount = static_cast<DWORD>(pixels.rects.size());
+    header->nRgnSize = static_cast<DWORD>(pixels.rects.size() * sizeof(RECT));
+    const core::PixelRect bounds = pixels.bounds();
+    header->rcBound = {bounds.x0, bounds.y0, bounds.x1, bounds.y1};
+    auto* rects = reinterpret_cast<RECT*>(data.data() + sizeof(RGNDATAHEADER));
+    for (const core::PixelRect& band : pixels.rects)
+        *rects++ = {band.x0, band.y0, band.x1, band.y1};
+    return data;
+}
+
+}  // namespace
+
+// The bands become the window's update region in one call, and only they are copied.
+void Canvas::present(const core::PixelRegion& pixels) {
     if (hwnd == nullptr) return;
-    const RECT area{pixels.x0, pixels.y0, pixels.x1, pixels.y1};
-    InvalidateRect(hwnd, &area, FALSE);
+    const std::vector<std::byte> data = regiondata(pixels);
+    HRGN region = ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()),
+                                  reinterpret_cast<const RGNDATA*>(data.data()));
+    InvalidateRgn(hwnd, region, FALSE);
+    DeleteObject(region);
     UpdateWindow(hwnd);  // sends WM_PAINT straight to the window procedure
 }
 
@@ -51,17 +77,41 @@ void Canvas::colourschanged() {
     program.colourschanged(systemcolour(core::SystemColour::windowbackground));
 }
 
-// Copies the part of the image that needs painting. The rows handed over are described as
-// an image of their own, top row first, so that no source row is counted from the bottom.
+namespace {
+
+// The rectangles of the window's update region, which BeginPaint empties.
+std::vector<RECT> updaterects(HWND hwnd) {
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    std::vector<RECT> rects;
+    if (GetUpdateRgn(hwnd, region, FALSE) > NULLREGION) {
+        std::vector<std::byte> data(GetRegionData(region, 0, nullptr));
+        auto* header = reinterpret_cast<RGNDATA*>(data.data());
+        if (!data.empty() && GetRegionData(region, static_cast<DWORD>(data.size()), header) != 0) {
+            const auto* first = reinterpret_cast<const RECT*>(header->Buffer);
+            rects.assign(first, first + header->rdh.nCount);
+        }
+    }
+    DeleteObject(region);
+    return rects;
+}
+
+}  // namespace
+
+// Copies the rows of the image that need painting, rectangle by rectangle of the update
+// region: what a run changed since the last present, and no more. The rows handed over
+// are described as an image of their own, top row first, so that no source row is
+// counted from the bottom.
 void Canvas::paint() {
+    const std::vector<RECT> rects = updaterects(hwnd);
     PAINTSTRUCT paint;
     HDC screen = BeginPaint(hwnd, &paint);
     const core::PixelBuffer& image = program.image();
-    const int x0 = std::max(0, static_cast<int>(paint.rcPaint.left));
-    const int y0 = std::max(0, static_cast<int>(paint.rcPaint.top));
-    const int x1 = std::min(image.width, static_cast<int>(paint.rcPaint.right));
-    const int y1 = std::min(image.height, static_cast<int>(paint.rcPaint.bottom));
-    if (image.pixels != nullptr && x0 < x1 && y0 < y1) {
+    for (const RECT& rect : rects) {
+        const int x0 = std::max(0, static_cast<int>(rect.left));
+        const int y0 = std::max(0, static_cast<int>(rect.top));
+        const int x1 = std::min(image.width, static_cast<int>(rect.right));
+        const int y1 = std::min(image.height, static_cast<int>(rect.bottom));
+        if (image.pixels == nullptr || x0 >= x1 || y0 >= y1) continue;
         BITMAPINFO rows{};
         rows.bmiHeader.biSize = sizeof rows.bmiHeader;
         rows.bmiHeader.biWidth = static_cast<LONG>(image.stride);

@@ -25,7 +25,7 @@ class Canvas : public core::MapView {
     void colourschanged();  // the system's colour scheme has changed
 
     // Shows these pixels of the image at once.
-    void present(const core::PixelRect& pixels) override;
+    void present(const core::PixelRegion& pixels) override;
 
     HWND window() const { return hwnd; }
     const core::PixelBuffer& image() const { return program.image(); }

@@ -74,15 +74,25 @@ void Form1::placemap(const core::Layout& layout) {
     area.place(layout.place);
 }
 
-// Windows hands the window its resizes before the input that waits in the queue, so a
-// click's run paints the map at the size the window is left with.
+// A click's run is posted, as on every window of the program: it paints the whole map at
+// the size the window has once what came with the click is handled. (Windows sends a
+// window its resizes ahead of queued input, and picks the window a click goes to when it
+// is taken, so on Windows a click is judged at that size too.)
 void Form1::clicked() {
-    if (!logic.clicked()) return;
-    while (logic.nextclick()) generate();
+    if (logic.clicked()) PostMessageW(hwnd, runmessage, 0, 0);
+}
+
+// One run a message: what comes during a run is handled before the next.
+void Form1::runwaiting() {
+    if (!logic.nextclick()) return;
+    generate();
+    if (logic.waiting() > 0) PostMessageW(hwnd, runmessage, 0, 0);
 }
 
 void Form1::generate() {
+    if (runbegins) runbegins();
     logic.generate();
+    if (generated) generated();
 }
 
 // The desktop's "animate controls and elements inside windows" (Settings, Accessibility,
@@ -121,6 +131,9 @@ LRESULT Form1::respond(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_SIZE:
             resized(LOWORD(lparam), HIWORD(lparam));
             return 0;
+        case runmessage:
+            runwaiting();
+            return 0;
         case WM_COMMAND:
             if (LOWORD(wparam) == mapid && HIWORD(wparam) == Canvas::clicked) clicked();
             return 0;
@@ -141,6 +154,7 @@ LRESULT Form1::respond(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_CLOSE:
             handlequeuedclicks();
             logic.closerequested();
+            while (logic.nextclick()) generate();
             DestroyWindow(hwnd);
             return 0;
         case WM_DESTROY:
@@ -151,7 +165,8 @@ LRESULT Form1::respond(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 // Windows serves a posted close request before the mouse input that waits in the queue,
-// so clicks that came before it would be lost: their runs come first, then the close.
+// so clicks that came before it would be lost: they are taken first, and run before the
+// window closes.
 void Form1::handlequeuedclicks() {
     MSG queued;
     while (PeekMessageW(&queued, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "canvas.h"
 #include "procedure.h"
 #include "shell/core/program.h"
@@ -16,6 +18,9 @@ namespace shell {
 // reseeds; every click on it paints a new picture. Sizes follow the window's own DPI.
 class Form1 : public core::Window {
   public:
+    // Posted to the window for each waiting click's run, after what came with the click.
+    static constexpr UINT runmessage = WM_APP + 1;
+
     Form1();
     static void registerclasses(HINSTANCE instance);
     void create(HINSTANCE instance);  // the window, not yet shown
@@ -29,6 +34,9 @@ class Form1 : public core::Window {
 
     void generate();  // one whole new picture now
 
+    // Told as each run begins and once it has painted a whole new picture.
+    std::function<void()> runbegins, generated;
+
   private:
     template <class Window>
     friend LRESULT CALLBACK procedure(HWND, UINT, WPARAM, LPARAM);
@@ -36,6 +44,7 @@ class Form1 : public core::Window {
     void dpichanged(int newdpi, const RECT& suggested);
     void resized(int width, int height);
     void clicked();
+    void runwaiting();
     void handlequeuedclicks();
 
     // What the core asks of the window.

@@ -151,16 +151,24 @@ INSTANTIATE_TEST_SUITE_P(Sizes, NoGap,
                                     std::to_string(info.param.dpi);
                          });
 
+// A region's rectangles as {x0, y0, x1, y1} each, top to bottom.
+std::vector<std::vector<int>> rectsof(const core::PixelRegion& region) {
+    std::vector<std::vector<int>> rects;
+    for (const core::PixelRect& r : region.rects) rects.push_back({r.x0, r.y0, r.x1, r.y1});
+    return rects;
+}
+
 TEST(Drawing, KeepsTrackOfWhatWasPaintedSinceItWasLastShown) {
     Area area(100, 100, 96);
     area.clear();
-    EXPECT_EQ(area.drawing.takedirty().x1, 100) << "a clear repaints everything";
+    EXPECT_EQ(rectsof(area.drawing.takedirty()), (std::vector<std::vector<int>>{{0, 0, 100, 100}}))
+        << "a clear repaints everything";
     EXPECT_TRUE(area.drawing.takedirty().empty());
     area.drawing.fill(150, 300, 15, 15, 0);  // pixel (10, 20)
     area.drawing.fill(600, 75, 30, 30, 0);   // pixels (40..41, 5..6)
-    const core::PixelRect dirty = area.drawing.takedirty();
-    EXPECT_EQ(std::vector<int>({dirty.x0, dirty.y0, dirty.x1, dirty.y1}),
-              std::vector<int>({10, 5, 42, 21}));
+    EXPECT_EQ(rectsof(area.drawing.takedirty()),
+              (std::vector<std::vector<int>>{{40, 5, 42, 7}, {10, 20, 11, 21}}))
+        << "only what was painted, not the box around both";
     area.drawing.fill(3000, 3000, 15, 15, 0);  // outside the image: nothing painted
     EXPECT_TRUE(area.drawing.takedirty().empty());
 }

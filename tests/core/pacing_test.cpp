@@ -121,7 +121,7 @@ TEST(Pacing, ReducedAnimationPaintsAtOnce) {
     EXPECT_EQ(paced.clock.sleeps, 0);
     EXPECT_EQ(paced.painted.back(), paced.start) << "the run waited for a schedule";
     ASSERT_EQ(paced.window.presents.size(), 1u) << "one present, of the whole picture";
-    const core::PixelRect whole = paced.window.shown.back();
+    const core::PixelRect whole = paced.window.shown.back().bounds();
     EXPECT_EQ(whole.x1 - whole.x0, 257);
     EXPECT_EQ(whole.y1 - whole.y0, 257);
 }

@@ -484,9 +484,9 @@ class EndToEnd(PictureTest):
         counts where the map was when it came, and its run paints one whole cloud at the size
         the window is left with, not a corner of a bigger one. The first two sequences are a
         window manager's resizes around a click; in the third, the click is on the map only at
-        the size between the two resizes. Windows hands a window its resizes before the input
-        that waits, so the Win32 window judges a click at the size it is left with, and the
-        third does not apply there."""
+        the size between the two resizes. Windows sends a window its resizes ahead of queued
+        input and picks the window a click goes to only when it is taken, so the Win32 window
+        judges a click at the size it is left with, and the third does not apply there."""
         sequences = {"grow then trim": (CLIENT, (2000, 2000), (1000, 1000), (2000, 1990)),
                      "shrink then trim": ((2000, 2000), (300, 300), (150, 150), (300, 290))}
         if not self.underwine():

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPaintEvent>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <set>
+#include <vector>
 
 #include "cloud/generate.h"
 #include "shell/core/drawing.h"
@@ -139,6 +142,33 @@ TEST(Canvas, KeepsItsPictureWhenItGrowsAndNeverTakesANegativeSize) {
     EXPECT_EQ(window.map().image().pixel(0, 0), qRgb(1, 1, 1));
     EXPECT_EQ(window.map().image().pixel(5, 5), qRgb(0, 0, 255));
     EXPECT_EQ(window.map().image().pixelColor(19, 29), window.map().background());
+}
+
+// What reaches the map's paintEvent: the region it is to repaint.
+class PaintRegions : public QObject {
+  public:
+    std::vector<QRegion> regions;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+TEST(Canvas, APresentRepaintsItsBandsAndNothingElse) {
+    ShownForm window(100, 60);
+    ASSERT_EQ(window.map().devicePixelRatioF(), 1);
+    PaintRegions painted;
+    window.map().installEventFilter(&painted);
+    core::PixelRegion bands;
+    bands.rects = {{40, 5, 42, 7}, {10, 20, 11, 21}, {3, 21, 97, 30}};
+    window.map().present(bands);
+    ASSERT_EQ(painted.regions.size(), 1u) << "one paint, at once";
+    QRegion expected;
+    expected.setRects(std::vector<QRect>{{40, 5, 2, 2}, {10, 20, 1, 1}, {3, 21, 94, 9}}.data(), 3);
+    EXPECT_EQ(painted.regions.front(), expected);
 }
 
 }  // namespace

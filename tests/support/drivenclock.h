@@ -28,7 +28,7 @@ class RecordingWindow : public core::Window, public core::MapView {
   public:
     explicit RecordingWindow(DrivenClock& clock) : clock(clock) {}
     void placemap(const core::Layout& layout) override { places.push_back(layout.place); }
-    void present(const core::PixelRect& pixels) override {
+    void present(const core::PixelRegion& pixels) override {
         presents.push_back(clock.at);
         shown.push_back(pixels);
     }
@@ -39,7 +39,7 @@ class RecordingWindow : public core::Window, public core::MapView {
     bool reduced = false;
     double hertz = 60;
     std::vector<core::Clock::time_point> presents;
-    std::vector<core::PixelRect> shown;
+    std::vector<core::PixelRegion> shown;
     std::vector<core::Place> places;
 };
 

@@ -18,13 +18,13 @@ namespace {
 using shell::Form1;
 using testing_support::pumpmessages;
 
-struct Window {
+struct OpenForm {
     Form1 form;
-    Window() {
+    OpenForm() {
         Form1::registerclasses(GetModuleHandleW(nullptr));
         form.create(GetModuleHandleW(nullptr));
     }
-    ~Window() { DestroyWindow(form.window()); }
+    ~OpenForm() { DestroyWindow(form.window()); }
 
     HWND map() { return form.map().window(); }
     RECT mapframe() {
@@ -82,7 +82,7 @@ core::Rgb32 margincolour(HWND window) {
 }
 
 TEST(Win32Form1, OpensWithItsCaptionAndTheMapFittedBeforeItShows) {
-    Window window;
+    OpenForm window;
     ASSERT_NE(window.form.window(), nullptr);
     EXPECT_FALSE(IsWindowVisible(window.form.window()));
 
@@ -111,7 +111,7 @@ TEST(Win32Form1, TakesItsColoursFromTheSystemScheme) {
     EXPECT_EQ(shell::systemcolour(core::SystemColour::windowbackground), 0xFFC89664u);
     EXPECT_EQ(shell::systemcolour(core::SystemColour::windowtext), 0xFF010203u);
 
-    Window window;
+    OpenForm window;
     EXPECT_EQ(margincolour(window.form.window()), 0x0C2238u)
         << "the margin is not the 3-D face colour";
     EXPECT_EQ(window.pixel(0, 0), 0xC89664u) << "an empty map shows no background";
@@ -119,7 +119,7 @@ TEST(Win32Form1, TakesItsColoursFromTheSystemScheme) {
 }
 
 TEST(Win32Form1, EveryResizeFitsTheMapAndReseeds) {
-    Window window;
+    OpenForm window;
     const auto seedatstart = window.form.random().state();
 
     window.resizeclient(200, 134);
@@ -139,15 +139,20 @@ TEST(Win32Form1, EveryResizeFitsTheMapAndReseeds) {
 }
 
 TEST(Win32Form1, ALeftClickOnTheMapPaintsAWholePicture) {
-    Window window;
+    OpenForm window;
     window.click(WM_RBUTTONDOWN, WM_RBUTTONUP);
+    pumpmessages();
     EXPECT_EQ(window.form.runs(), 0) << "a right click painted";
     window.click(WM_LBUTTONDOWN, WM_LBUTTONUP, {-5, 20});
+    pumpmessages();
     EXPECT_EQ(window.form.runs(), 0) << "a release outside the map painted";
     SendMessageW(window.map(), WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    pumpmessages();
     EXPECT_EQ(window.form.runs(), 0) << "a release without a press painted";
 
     window.click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    EXPECT_EQ(window.form.runs(), 0) << "the run came before what was queued with the click";
+    pumpmessages();
     ASSERT_EQ(window.form.runs(), 1);
     const cloud::Cloud& state = window.form.cloud();
     const auto colourof = [&](int x, int y) {
@@ -176,7 +181,7 @@ LRESULT CALLBACK postclicksonpaint(HWND map, UINT message, WPARAM wparam, LPARAM
 }
 
 TEST(Win32Form1, ClicksDuringARunWaitAndEachRunsAfterIt) {
-    Window window;
+    OpenForm window;
     ShowWindow(window.form.window(), SW_SHOW);
     UpdateWindow(window.form.window());
     pumpmessages();
@@ -184,6 +189,10 @@ TEST(Win32Form1, ClicksDuringARunWaitAndEachRunsAfterIt) {
         window.map(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(postclicksonpaint)));
 
     window.click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    MSG run;
+    ASSERT_TRUE(
+        PeekMessageW(&run, window.form.window(), Form1::runmessage, Form1::runmessage, PM_REMOVE));
+    DispatchMessageW(&run);
     ASSERT_TRUE(clickswaiting) << "the run never showed its picture";
     EXPECT_EQ(window.form.runs(), 1) << "a click was handled inside the run";
 
@@ -192,7 +201,7 @@ TEST(Win32Form1, ClicksDuringARunWaitAndEachRunsAfterIt) {
 }
 
 TEST(Win32Form1, AnEmptyMapFollowsTheSchemeAndAPictureStays) {
-    Window window;
+    OpenForm window;
     const int index = COLOR_WINDOW;
     const COLORREF original = GetSysColor(index);
     const COLORREF changed = RGB(12, 34, 56);
@@ -201,6 +210,7 @@ TEST(Win32Form1, AnEmptyMapFollowsTheSchemeAndAPictureStays) {
     EXPECT_EQ(window.pixel(5, 5), 0x0C2238u);
 
     window.click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    pumpmessages();
     const core::Rgb32 painted = window.pixel(5, 5);
     SetSysColors(1, &index, &original);
     SendMessageW(window.form.window(), WM_SYSCOLORCHANGE, 0, 0);
@@ -210,7 +220,7 @@ TEST(Win32Form1, AnEmptyMapFollowsTheSchemeAndAPictureStays) {
 // A click's run keeps to its schedule on the window's own clock, and with the desktop's
 // animations off it paints at once; the setting is read at every run.
 TEST(Win32Form1, ARunGrowsOverItsTimeUnlessAnimationsAreOff) {
-    Window window;
+    OpenForm window;
     testing_support::DrivenClock clock;
     window.form.program().useclock(clock);
     BOOL original = TRUE;
@@ -220,6 +230,7 @@ TEST(Win32Form1, ARunGrowsOverItsTimeUnlessAnimationsAreOff) {
         SystemParametersInfoW(SPI_SETCLIENTAREAANIMATION, 0, reinterpret_cast<PVOID>(TRUE), 0));
     auto start = clock.at;
     window.click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    pumpmessages();
     ASSERT_EQ(window.form.runs(), 1);
     EXPECT_GT(clock.sleeps, 0);
     EXPECT_GE(clock.at - start, core::growth);
@@ -229,6 +240,7 @@ TEST(Win32Form1, ARunGrowsOverItsTimeUnlessAnimationsAreOff) {
     clock.sleeps = 0;
     start = clock.at;
     window.click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    pumpmessages();
     SystemParametersInfoW(SPI_SETCLIENTAREAANIMATION, 0,
                           reinterpret_cast<PVOID>(static_cast<INT_PTR>(original)), 0);
     ASSERT_EQ(window.form.runs(), 2);

@@ -4,10 +4,11 @@
 // nebulae.exe has none of this. Times are the monotonic clock in microseconds.
 //   colours FACE BACKGROUND        at start: the system's 3-D face and window background
 //   map WIDTH HEIGHT               every time the drawing area takes a new size (pixels)
-//   begin TIME                     a left button release reaches the drawing area
+//   begin TIME                     a click's run begins
 //   run N LOW HIGH DIAGONAL TIME   run N has painted its picture (DIAGONAL tl or bl)
-//   end TIME                       the release's handling has returned
-// The probe listens in on the drawing area by subclassing its window procedure.
+//   end TIME                       the run's handling has returned
+// The probe hears of runs from the window and of sizes by subclassing the drawing area's
+// window procedure.
 #include <windows.h>
 
 #include <chrono>
@@ -44,20 +45,6 @@ unsigned hexcolour(cloud::Colour colour) {
 }
 
 LRESULT CALLBACK listen(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_LBUTTONUP) {
-        report("begin %lld", now());
-        const int runs = form->runs();
-        const LRESULT result = CallWindowProcW(mapprocedure, window, message, wparam, lparam);
-        if (form->runs() != runs) {
-            const cloud::Cloud& state = form->cloud();
-            const bool topleft =
-                state.grid[1][1] == 0 && state.grid[cloud::cells][cloud::cells] == 255;
-            report("run %d #%06x #%06x %s %lld", form->runs(), hexcolour(state.lowcolour),
-                   hexcolour(state.highcolour), topleft ? "tl" : "bl", now());
-        }
-        report("end %lld", now());
-        return result;
-    }
     const LRESULT result = CallWindowProcW(mapprocedure, window, message, wparam, lparam);
     if (message == WM_SIZE && (LOWORD(lparam) != lastwidth || HIWORD(lparam) != lastheight)) {
         lastwidth = LOWORD(lparam), lastheight = HIWORD(lparam);
@@ -66,8 +53,18 @@ LRESULT CALLBACK listen(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     return result;
 }
 
+void reportrun() {
+    const cloud::Cloud& state = form->cloud();
+    const bool topleft = state.grid[1][1] == 0 && state.grid[cloud::cells][cloud::cells] == 255;
+    report("run %d #%06x #%06x %s %lld", form->runs(), hexcolour(state.lowcolour),
+           hexcolour(state.highcolour), topleft ? "tl" : "bl", now());
+    report("end %lld", now());
+}
+
 void watch(shell::Form1& shown) {
     form = &shown;
+    shown.runbegins = [] { report("begin %lld", now()); };
+    shown.generated = reportrun;
     const HWND map = shown.map().window();
     mapprocedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(map, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listen)));
