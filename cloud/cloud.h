@@ -51,7 +51,7 @@ concept RandomSource = requires(T source) {
     { source.next() } -> std::same_as<float>;
 };
 
-// The generator's state, held by the main window and kept between runs.
+// The generator's state, held by core::Program and kept between runs.
 struct Cloud {
     // grid[x][y], x the column from the left, y the row from the top, both 1-based;
     // index 0 is unused so the indices read as they are meant.

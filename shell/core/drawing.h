@@ -71,7 +71,6 @@ class Drawing {
     // The run's cells span this many twips: each cell's pixels, worked out once here.
     void setgrid(cloud::Extent size);
     const PixelBuffer& image() const { return buffer; }
-    double pixelspertwip() const { return scale; }
 
     // The whole image in one colour; a run starts here.
     void clear(Rgb32 colour);

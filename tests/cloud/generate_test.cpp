@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cloud/generate.h"
+#include "tests/support/inrange.h"
 #include "tests/support/recording.h"
 
 namespace {
@@ -112,12 +113,7 @@ TEST_F(Run, OverwritesEveryCellWithAValueInRange) {
 
     for (std::uint32_t seed : {4u, 5u, 6u}) {
         generate(somedraws(drawsperrun, seed));
-        for (int x = 1; x <= 257; ++x) {
-            for (int y = 1; y <= 257; ++y) {
-                ASSERT_GE(cloud->grid[x][y], 0) << "cell " << x << ", " << y;
-                ASSERT_LE(cloud->grid[x][y], 255) << "cell " << x << ", " << y;
-            }
-        }
+        ASSERT_TRUE(testing_support::valuesinrange(*cloud)) << "seed " << seed;
     }
 }
 
@@ -126,12 +122,7 @@ TEST_F(Run, ExtremeDrawsKeepValuesInRange) {
     for (float draw : {0.0f, largestdraw}) {
         std::vector<float> draws(drawsperrun, draw);
         generate(draws);
-        for (int x = 1; x <= 257; ++x) {
-            for (int y = 1; y <= 257; ++y) {
-                ASSERT_GE(cloud->grid[x][y], 0);
-                ASSERT_LE(cloud->grid[x][y], 255);
-            }
-        }
+        ASSERT_TRUE(testing_support::valuesinrange(*cloud)) << "every draw " << draw;
     }
 }
 

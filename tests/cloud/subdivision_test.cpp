@@ -41,6 +41,16 @@ INSTANTIATE_TEST_SUITE_P(Values, Midpoint,
                                          Between{0, 255, testing_support::largestdraw,
                                                  255 * testing_support::largestdraw}));
 
+// A line of 257 cells to halve: its cell at each position from 1 to 257, and the values
+// its two ends hold.
+struct Line {
+    Cell (*at)(int position);
+    float from, to;
+};
+
+// The order in which halving visits a span of 256, as positions 2..256 from its start.
+const std::vector<int> halvingorder = {129, 65, 33, 17, 9, 5, 3, 2, 4, 7, 6, 8, 13};
+
 // A scratch cloud and area for the subdivision procedures, with every draw 0.5 unless
 // a test scripts its own.
 struct Subdivision : testing::Test {
@@ -53,38 +63,45 @@ struct Subdivision : testing::Test {
         for (const auto& p : map.paintings) cells.push_back(cellof(p));
         return cells;
     }
+
+    // Sets the line's ends and halves it: its cells are painted depth first, one draw each,
+    // and with every draw 0.5 it becomes a straight ramp from one end's value to the other's.
+    template <class Halve>
+    void expecthalving(const Line& line, Halve halve) {
+        const Cell start = line.at(1), end = line.at(257);
+        cloud->grid[start.x][start.y] = line.from;
+        cloud->grid[end.x][end.y] = line.to;
+        halve();
+
+        const auto cells = cellspainted();
+        ASSERT_EQ(cells.size(), 255u);
+        EXPECT_EQ(random.taken, 255u);
+        for (std::size_t i = 0; i < halvingorder.size(); ++i) {
+            EXPECT_EQ(cells[i], line.at(halvingorder[i])) << "painting " << i;
+        }
+        for (int p = 1; p <= 257; ++p) {
+            const Cell c = line.at(p);
+            EXPECT_FLOAT_EQ(cloud->grid[c.x][c.y],
+                            line.from + (line.to - line.from) * (p - 1) / 256)
+                << "position " << p;
+        }
+    }
 };
 
-// The order in which halving visits a span of 256, as positions 2..256 from its start.
-const std::vector<int> halvingorder = {129, 65, 33, 17, 9, 5, 3, 2, 4, 7, 6, 8, 13};
-
 TEST_F(Subdivision, SetrowHalvesTheRowDepthFirst) {
-    cloud->grid[1][1] = 0;
-    cloud->grid[257][1] = 255;
-    cloud::setrow(*cloud, map, random, 1, 1, 257);
-
-    const auto cells = cellspainted();
-    ASSERT_EQ(cells.size(), 255u);
-    EXPECT_EQ(random.taken, 255u);
-    for (std::size_t i = 0; i < halvingorder.size(); ++i) {
-        EXPECT_EQ(cells[i], (Cell{halvingorder[i], 1})) << "painting " << i;
-    }
-    // With every draw 0.5 the row becomes a straight ramp from 0 to 255.
-    for (int x = 1; x <= 257; ++x) EXPECT_FLOAT_EQ(cloud->grid[x][1], (x - 1) * 255.0f / 256);
+    expecthalving({[](int x) {
+                       return Cell{x, 1};
+                   },
+                   0, 255},
+                  [&] { cloud::setrow(*cloud, map, random, 1, 1, 257); });
 }
 
 TEST_F(Subdivision, SetcolHalvesTheColumnDepthFirst) {
-    cloud->grid[3][1] = 255;
-    cloud->grid[3][257] = 0;
-    cloud::setcol(*cloud, map, random, 3, 1, 257);
-
-    const auto cells = cellspainted();
-    ASSERT_EQ(cells.size(), 255u);
-    EXPECT_EQ(random.taken, 255u);
-    for (std::size_t i = 0; i < halvingorder.size(); ++i) {
-        EXPECT_EQ(cells[i], (Cell{3, halvingorder[i]})) << "painting " << i;
-    }
-    for (int y = 1; y <= 257; ++y) EXPECT_FLOAT_EQ(cloud->grid[3][y], (257 - y) * 255.0f / 256);
+    expecthalving({[](int y) {
+                       return Cell{3, y};
+                   },
+                   255, 0},
+                  [&] { cloud::setcol(*cloud, map, random, 3, 1, 257); });
 }
 
 TEST_F(Subdivision, NeighbouringBoundsLeaveNothingToFill) {

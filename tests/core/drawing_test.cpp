@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -77,15 +77,19 @@ TEST_P(FillAtDpi, CoversExactlyTheRectangleAtEverySmallSize) {
     }
 }
 
+// The pixels [x0, x1) x [y0, y1) that twips 20 to 50 across and 15 to 30 down touch: at
+// 96 dpi 1.33 to 3.33 and 1 to 2, at 120 dpi 1.67 to 4.17 and 1.25 to 2.5, at 144 dpi 2 to
+// 5 and 1.5 to 3, at 192 dpi 2.67 to 6.67 and 2 to 4.
+const std::map<int, core::PixelRect> touched = {
+    {96, {1, 1, 4, 2}}, {120, {1, 1, 5, 3}}, {144, {2, 1, 5, 3}}, {192, {2, 2, 7, 4}}};
+
 TEST_P(FillAtDpi, TakesEveryPixelARectangleOffTheGridTouches) {
     const int dpi = GetParam();
     Area area(30, 30, dpi);
     area.clear();
-    // From 20 to 50 twips across and 15 to 30 down: partly covered pixels count.
+    // Partly covered pixels count.
     area.drawing.fill(20, 15, 30, 15, cloud::pack(255, 0, 0));
-    const double scale = core::pixelspertwip(dpi);
-    const int x0 = static_cast<int>(20 * scale), x1 = static_cast<int>(std::ceil(50 * scale));
-    const int y0 = static_cast<int>(15 * scale), y1 = static_cast<int>(std::ceil(30 * scale));
+    const auto [x0, y0, x1, y1] = touched.at(dpi);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 30; ++x) {
             const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;

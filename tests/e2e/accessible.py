@@ -13,14 +13,13 @@ Either way: the drawing area's name, role, description and place, its place afte
 resize, and its action painting a whole picture, read back from the screen.
 """
 
-import argparse
 import os
-import shlex
 import subprocess
 import sys
 
-from e2e import check_cloud, check_margins
-from xsession import CAPTION, MARGIN, Failure, Program, Xserver, check, report, wait_until
+import xsession
+from e2e import PictureTest
+from xsession import CAPTION, MARGIN, wait_until
 
 NAME = "Cloud picture"
 
@@ -39,8 +38,8 @@ class Atspi:
     action = "Press"  # Qt's press action, the one screen readers look for first
 
     def __init__(self):
-        check("DBUS_SESSION_BUS_ADDRESS" in os.environ,
-              "no D-Bus session: run the test under dbus-run-session")
+        if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+            raise RuntimeError("no D-Bus session: run the test under dbus-run-session")
         from gi.repository import Gio, GLib  # pyatspi's own dependency
         bus = Gio.bus_get_sync(Gio.BusType.SESSION)
         bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties",
@@ -62,26 +61,28 @@ class Atspi:
         app = wait_until(lambda: self.application(program), 30,
                          "the program on the accessibility bus")
         frames = [child for child in app if child.getRoleName() == "frame"]
-        check([frame.name for frame in frames] == [CAPTION],
-              f"the application holds the frames {[f.name for f in frames]}, "
-              f"not one named {CAPTION!r}: {[(c.getRoleName(), c.name) for c in app]}")
+        if [frame.name for frame in frames] != [CAPTION]:
+            raise AssertionError(f"the application holds the frames {[f.name for f in frames]}, "
+                                 f"not one named {CAPTION!r}: "
+                                 f"{[(c.getRoleName(), c.name) for c in app]}")
         children = list(frames[0])
-        check(len(children) == 1, f"the frame holds {len(children)} objects, not the map alone")
+        if len(children) != 1:
+            raise AssertionError(f"the frame holds {len(children)} objects, not the map alone")
         return children[0]
 
     def read(self, program):
         picture = self.picture_of(program)
         extents = picture.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
         action = picture.queryAction()
-        check(action.nActions == 1, f"the map offers {action.nActions} actions, not one")
         return {"name": picture.name, "role": picture.getRoleName(),
                 "description": picture.description,
                 "place": (extents.x, extents.y, extents.width, extents.height),
+                "actions": action.nActions,
                 "action": action.getName(0), "action description": action.getDescription(0)}
 
     def act(self, program):
-        done = self.picture_of(program).queryAction().doAction(0)
-        check(done, "the map's action was refused")
+        """Whether the map did its action."""
+        return self.picture_of(program).queryAction().doAction(0)
 
 
 class Msaa:
@@ -94,11 +95,12 @@ class Msaa:
         self.reader = reader
 
     def run(self, program, *arguments):
-        result = subprocess.run([*Program.launcher, self.reader, *arguments],
+        result = subprocess.run([*program.x.launcher, self.reader, *arguments],
                                 env=program.x.clientenv(), stdin=subprocess.DEVNULL,
                                 capture_output=True, text=True, timeout=120)
-        check(result.returncode == 0, f"msaareader {' '.join(arguments)} failed "
-                                      f"({result.returncode}): {result.stderr.strip()}")
+        if result.returncode != 0:
+            raise AssertionError(f"msaareader {' '.join(arguments)} failed "
+                                 f"({result.returncode}): {result.stderr.strip()}")
         return {key: value for key, _, value in
                 (line.partition(" ") for line in result.stdout.splitlines())}
 
@@ -110,27 +112,26 @@ class Msaa:
                 "action": said.get("action")}
 
     def act(self, program):
-        check("done" in self.run(program, "do"), "msaareader did not do the default action")
+        """Whether the map did its default action."""
+        return "done" in self.run(program, "do")
 
 
-def test_accessible(args, reader):
-    with Xserver(args.xwindow, 1024, 768) as x:
-        program = Program(x, args.nebulae)
-        try:
+class Accessible(PictureTest):
+    def test_accessible(self):
+        reader = Msaa(self.args.reader) if self.underwine() else Atspi()
+        with self.xserver(1024, 768) as x, self.start(x, self.args.nebulae) as program:
             seen = reader.read(program)
-            check(seen["name"] == NAME, f"the map is named {seen['name']!r}, not {NAME!r}")
-            check(seen["role"] == reader.picture,
-                  f"the map's role is {seen['role']!r}, not a picture ({reader.picture})")
-            check("click" in (seen["description"] or ""),
-                  f"the map's description {seen['description']!r} says nothing of a click")
-            check(seen["place"] == mapplace(program),
-                  f"the map is said to be at {seen['place']}, it is at {mapplace(program)}")
-            check(seen["action"] == reader.action,
-                  f"the map's action is {seen['action']!r}, not {reader.action!r}")
+            self.assertEqual(seen["name"], NAME, "the map's name")
+            self.assertEqual(seen["role"], reader.picture, "the map's role: a picture")
+            self.assertIn("click", seen["description"] or "",
+                          "the map's description says nothing of a click")
+            self.assertEqual(seen["place"], mapplace(program), "where the map is said to be")
+            if "actions" in seen:  # AT-SPI lists them; MSAA has one default action
+                self.assertEqual(seen["actions"], 1, "the actions the map offers")
+            self.assertEqual(seen["action"], reader.action, "the map's action")
             if "action description" in seen:
-                check("click" in seen["action description"],
-                      f"the action's description {seen['action description']!r} "
-                      "says nothing of a click")
+                self.assertIn("click", seen["action description"],
+                              "the action's description says nothing of a click")
 
             program.resize(500, 400)
             wait_until(lambda: reader.read(program)["place"] == mapplace(program), 10,
@@ -140,32 +141,17 @@ def test_accessible(args, reader):
             before = x.grab(left, top, width, height)
             face = before.pixel(0, 0)
             empty = before.colours(MARGIN, MARGIN, width - 2 * MARGIN, height - 2 * MARGIN)
-            check(len(empty) == 1, f"the map shows {len(empty)} colours before its action")
-            reader.act(program)
+            self.assertEqual(len(empty), 1, "the colours the map shows before its action")
+            self.assertTrue(reader.act(program), "the map's action was refused")
             image = program.settle(left, top, width, height, before=before)
-            check_margins(image, face, "after the map's action")
-            colours = check_cloud(image, MARGIN, MARGIN, width - 2 * MARGIN,
-                                  height - 2 * MARGIN, empty.pop())
-        finally:
-            program.stop()
-    return (f"{seen['role']} {seen['name']!r} with its description and the action "
-            f"{seen['action']!r}, at the map's place before and after a resize; the action "
-            f"painted a whole cloud of {colours} colours")
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--nebulae", required=True)
-    parser.add_argument("--xwindow", required=True)
-    parser.add_argument("--launcher", default="",
-                        help="what runs the programs, as for Windows ones: wine")
-    parser.add_argument("--reader", help="msaareader, for the Windows program")
-    args = parser.parse_args()
-    Program.launcher = shlex.split(args.launcher)
-    name = "e2e.wine.accessible" if Program.launcher else "e2e.accessible"
-    return report(name, lambda: test_accessible(
-        args, Msaa(args.reader) if Program.launcher else Atspi()))
+            self.assertMargins(image, face, "after the map's action")
+            colours = self.assertCloud(image, MARGIN, MARGIN, width - 2 * MARGIN,
+                                       height - 2 * MARGIN, empty.pop())
+        self.say(f"{seen['role']} {seen['name']!r} with its description and the action "
+                 f"{seen['action']!r}, at the map's place before and after a resize; the "
+                 f"action painted a whole cloud of {colours} colours")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(xsession.main(Accessible, __doc__, nebulae=dict(required=True),
+                           reader=dict(help="msaareader, for the Windows program")))

@@ -11,8 +11,6 @@ import shutil
 import subprocess
 import tempfile
 
-from xsession import check
-
 QUIET = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
@@ -43,7 +41,8 @@ def privatewine(registry=()):
         subprocess.run(["wineboot", "--init"], timeout=300, check=True, **QUIET)
         for key, name, kind, data in registry:
             done, said = wine("reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f")
-            check(done, f"reg add {key} /v {name} failed: {said}")
+            if not done:
+                raise RuntimeError(f"reg add {key} /v {name} failed: {said}")
         yield folder
     finally:
         try:

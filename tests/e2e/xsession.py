@@ -5,28 +5,24 @@ helper the screen's pixels, the timed click bursts and the window manager's clos
 Weston, run as a window of that X server, gives a Wayland desktop in it: the program is
 then a native Wayland client, and the same XTEST input and screen grabs reach it through
 weston's window. Only the standard library: the tests run on a fresh Debian with python3.
+
+The tests are unittest test cases (ProgramTest): what they find wrong fails as an
+AssertionError, and a failure also shows what each program the test started said.
 """
 
+import argparse
 import contextlib
 import os
 import queue
+import shlex
 import subprocess
-import sys
 import tempfile
 import threading
 import time
+import unittest
 
 CAPTION = "Nebulae!"
 MARGIN = 8  # pixels around the drawing area at 96 dpi
-
-
-class Failure(Exception):
-    """What a test found wrong, said in a person's words."""
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def wait_until(predicate, timeout, what):
@@ -36,7 +32,7 @@ def wait_until(predicate, timeout, what):
         if result:
             return result
         if time.monotonic() > deadline:
-            raise Failure(f"timed out after {timeout} s waiting for {what}")
+            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
         time.sleep(0.02)
 
 
@@ -64,10 +60,12 @@ def hexcolour(text):
 
 
 class Xserver:
-    """Xvfb on a display number it picks itself (-displayfd), at 96 dpi."""
+    """Xvfb on a display number it picks itself (-displayfd), at 96 dpi. launcher is what
+    runs the programs on it: empty for native ones, ["wine"] for Windows ones."""
 
-    def __init__(self, xwindow, width, height):
+    def __init__(self, xwindow, width, height, launcher=()):
         self.xwindow = xwindow
+        self.launcher = list(launcher)
         self.width, self.height = width, height
         self.home = tempfile.TemporaryDirectory(prefix="nebulae-e2e-")
         readfd, writefd = os.pipe()
@@ -78,9 +76,11 @@ class Xserver:
         os.close(writefd)
         with os.fdopen(readfd) as announced:
             number = announced.readline().strip()
-        check(number.isdigit(), "Xvfb did not start")
+        if not number.isdigit():
+            self.process.kill()
+            raise RuntimeError("Xvfb did not start")
         self.display = f":{number}"
-        freshwine(self.env())
+        freshwine(self.launcher, self.env())
 
     def env(self):
         env = {key: value for key, value in os.environ.items()
@@ -109,16 +109,18 @@ class Xserver:
         return tuple(int(v) for v in self.run(self.xwindow, "geometry", window).split())
 
     def run(self, *command, timeout=30, binary=False):
-        result = subprocess.run([str(part) for part in command], env=self.env(), capture_output=True, timeout=timeout,
-                                text=not binary)
-        check(result.returncode == 0, f"{' '.join(map(str, command))} failed: {result.stderr}")
+        result = subprocess.run([str(part) for part in command], env=self.env(),
+                                capture_output=True, timeout=timeout, text=not binary)
+        if result.returncode != 0:
+            raise RuntimeError(f"{' '.join(map(str, command))} failed: {result.stderr}")
         return result.stdout
 
     def grab(self, left, top, width, height):
         data = self.run(self.xwindow, "grab", left, top, width, height, binary=True)
         header, _, _ = data.partition(b"\n255\n")
         size = header.split()
-        check(size[0] == b"P6", "the screen grab is no PPM")
+        if size[0] != b"P6":
+            raise RuntimeError("the screen grab is no PPM")
         return Image(int(size[1]), int(size[2]), data[len(header) + 5 :])
 
     def xdotool(self, *arguments):
@@ -139,7 +141,8 @@ class Xserver:
     def close(self):
         # Wine's programs of this display end before it does; what comes next finds Wine
         # as it was before, with no display.
-        freshwine({key: value for key, value in os.environ.items() if key != "DISPLAY"})
+        freshwine(self.launcher,
+                  {key: value for key, value in os.environ.items() if key != "DISPLAY"})
         self.process.terminate()
         try:
             self.process.wait(timeout=10)
@@ -154,24 +157,24 @@ class Xserver:
         self.close()
 
 
-def underwine():
-    return Program.launcher[-1:] == ["wine"]
+def underwine(launcher):
+    return list(launcher[-1:]) == ["wine"]
 
 
-def freshwine(env):
+def freshwine(launcher, env):
     """Under Wine, ends every Wine program of the prefix and starts Wine anew in env: its
     server kept running, and its services and desktop started with no output to hold (a
     program that started them would have its output held open for as long as the server
     runs). The desktop takes env's display, and every window of the prefix is shown through
     the desktop's display: one left from a display that has gone, or from none, shows none.
     Nothing for native programs."""
-    if not underwine():
+    if not underwine(launcher):
         return
     quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     subprocess.run(["wineserver", "-k"], **quiet)
     subprocess.run(["wineserver", "-w"], timeout=60, **quiet)
     subprocess.run(["wineserver", "-p"], timeout=60, env=env, **quiet)
-    subprocess.run([*Program.launcher, "wineboot"], timeout=300, env=env, **quiet)
+    subprocess.run([*launcher, "wineboot"], timeout=300, env=env, **quiet)
 
 
 @contextlib.contextmanager
@@ -207,7 +210,7 @@ focus-animation=none
 
     def __init__(self, xwindow, probe, width, height):
         # A strip right of weston's window, so the pointer can leave it and come back in.
-        super().__init__(xwindow, width + 64, height)
+        super().__init__(xwindow, width + 64, height)  # no Wine on Wayland
         self.output = (width, height)
         try:
             # The pointer off weston's window: it would enter it where it stands when the
@@ -226,7 +229,8 @@ focus-animation=none
             socket = os.path.join(self.home.name, self.SOCKET)
             wait_until(lambda: os.path.exists(socket) or self.weston.poll() is not None, 30,
                        "weston's Wayland socket")
-            check(self.weston.poll() is None, f"weston ended: {self.said()}")
+            if self.weston.poll() is not None:
+                raise RuntimeError(f"weston ended: {self.said()}")
             self.face, self.background = self._colours(probe)
         except BaseException:
             self.close()
@@ -246,7 +250,7 @@ focus-animation=none
             for line in process.stderr:
                 if line.startswith("colours "):
                     return tuple(hexcolour(c) for c in line.split()[1:3])
-            raise Failure("the probe told no colours on Wayland")
+            raise AssertionError("the probe told no colours on Wayland")
         finally:
             timer.cancel()
             process.kill()
@@ -326,7 +330,8 @@ focus-animation=none
         """The middle of the close button in the title bar Qt draws above a client area:
         the dark cross in the title bar's last 28 pixels, once Qt has drawn it."""
         left, top, width, _ = window
-        check(top >= 30, "the window's title bar is off the screen")
+        if top < 30:
+            raise AssertionError("the window's title bar is off the screen")
 
         def cross():
             image = self.grab(left + width - 28, top - 30, 28, 28)
@@ -351,30 +356,33 @@ focus-animation=none
 
 
 class Program:
-    """nebulae (or nebulae_probe) on an X server; its stderr lines are kept as they come.
-
-    launcher is what runs the programs, empty for a native one, ["wine"] for a Windows
-    one; such a program keeps a clock of its own (see hosttime)."""
-
-    started = []  # every program of this test, to show what they said when it fails
-    launcher = []
+    """nebulae (or nebulae_probe) on an X server, run by the server's launcher; its stderr
+    lines are kept as they come. A context manager: entered once its window shows, and
+    ended on leaving. A program under a launcher (Wine) keeps a clock of its own (see
+    hosttime)."""
 
     def __init__(self, xserver, binary, env=None):
-        Program.started.append(self)
         self.x = xserver
-        self.process = subprocess.Popen([*Program.launcher, binary],
+        self.process = subprocess.Popen([*xserver.launcher, binary],
                                         env={**xserver.clientenv(), **(env or {})},
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.PIPE, text=True)
         self.lines = queue.Queue()
         self.seen = []
         self.lead = None  # how far the host's clock is ahead of the program's, at most
+        self.window = None
         threading.Thread(target=self._read, daemon=True).start()
+
+    def __enter__(self):
         try:
             self.window = wait_until(self._findwindow, 30, f'a window captioned "{CAPTION}"')
-        except Failure:
+        except BaseException:
             self.stop()
             raise
+        return self
+
+    def __exit__(self, *_):
+        self.stop()
 
     def _read(self):
         for line in self.process.stderr:
@@ -389,14 +397,18 @@ class Program:
         """A time the program reported, on the host's monotonic clock (microseconds). A
         native program reads that clock itself; one under a launcher reads its own, which
         is set off from the host's by the least delay its lines took to arrive."""
-        return stamp + self.lead if Program.launcher else stamp
+        return stamp + self.lead if self.x.launcher else stamp
 
     def _findwindow(self):
-        check(self.process.poll() is None, f"the program ended with {self.process.returncode}")
+        self.assertalive()
         return self.x.findwindow(self)
 
     def alive(self):
         return self.process.poll() is None
+
+    def assertalive(self):
+        if not self.alive():
+            raise AssertionError(f"the program ended with {self.process.returncode}")
 
     def geometry(self):
         return self.x.geometry(self.window)
@@ -441,8 +453,8 @@ class Program:
             try:
                 line = self.lines.get(timeout=max(deadline - time.monotonic(), 0.01))
             except queue.Empty:
-                check(self.alive(), f"the program ended with {self.process.returncode}")
-                raise Failure(f"timed out waiting for a '{prefix}' line")
+                self.assertalive()
+                raise AssertionError(f"timed out waiting for a '{prefix}' line")
             self.seen.append(line)
             if prefix is None:
                 return line.split()
@@ -454,14 +466,14 @@ class Program:
         last = None
         deadline = time.monotonic() + timeout
         while True:
-            check(self.alive(), f"the program ended with {self.process.returncode}")
+            self.assertalive()
             now = self.x.grab(left, top, width, height)
             if last is not None and now.rgb == last.rgb and (before is None or
                                                              now.rgb != before.rgb):
                 return now
             if time.monotonic() > deadline:
                 unchanged = before is not None and now.rgb == before.rgb
-                raise Failure("the screen still shows what it showed before" if unchanged
+                raise AssertionError("the screen still shows what it showed before" if unchanged
                               else "the picture on the screen never settled")
             last = now
             time.sleep(0.15)
@@ -472,17 +484,72 @@ class Program:
         self.process.wait(timeout=10)
         self.x.gone(self)
 
+    def runs(self):
+        """The run lines the program has said so far (see drain)."""
+        return [line for line in self.seen if line.startswith("run ")]
 
-def report(name, test):
-    """Runs one end-to-end test, prints whether it passed and, when it failed, what the
-    programs it started said; the exit status."""
-    try:
-        summary = test()
-    except Failure as failure:
-        print(f"{name}: FAILED: {failure}", file=sys.stderr)
-        for program in Program.started:
+
+class ProgramTest(unittest.TestCase):
+    """A test case of programs in private X servers, given the driver's command line
+    (args). A failure also shows what every program the test started said."""
+
+    def __init__(self, method, args):
+        super().__init__(method)
+        self.args = args
+        self.programs = []
+
+    def xserver(self, width, height):
+        return Xserver(self.args.xwindow, width, height, self.args.launcher)
+
+    def start(self, x, binary, env=None):
+        """binary on x, to be entered (with) for as long as it should run."""
+        program = Program(x, binary, env)
+        self.programs.append(program)
+        return program
+
+    def underwine(self):
+        return underwine(self.args.launcher)
+
+    def say(self, summary):
+        """What the test saw, printed when it passes."""
+        print(f"{self.id().rsplit('.', 1)[-1][len('test_'):]}: {summary}", flush=True)
+
+    def tell(self, stream):
+        for program in self.programs:
             said = "\n  ".join(program.said())
-            print(f"{program.process.args[0]} said:\n  {said}", file=sys.stderr)
-        return 1
-    print(f"{name}: passed: {summary}")
-    return 0
+            stream.write(f"{program.process.args[-1]} said:\n  {said}\n")
+
+
+class _Result(unittest.TextTestResult):
+    def addError(self, test, err):
+        super().addError(test, err)
+        test.tell(self.stream)
+
+    def addFailure(self, test, err):
+        super().addFailure(test, err)
+        test.tell(self.stream)
+
+
+def options(description, tests, **extra):
+    """The driver's command line: the test to run, of the names in tests, and the programs
+    it needs; extra names further options, as argparse's add_argument keywords."""
+    parser = argparse.ArgumentParser(description=description)
+    # A driver of one test needs no name for it.
+    one = dict(nargs="?", default=tests[0]) if len(tests) == 1 else {}
+    parser.add_argument("test", choices=sorted(tests), **one)
+    parser.add_argument("--xwindow", required=True)
+    parser.add_argument("--launcher", default="", type=shlex.split,
+                        help="what runs the programs, as for Windows ones: wine")
+    for name, keywords in extra.items():
+        parser.add_argument(f"--{name}", **keywords)
+    return parser.parse_args()
+
+
+def main(case, description, **extra):
+    """Runs the one test of case (a ProgramTest) that the command line names; the exit
+    status."""
+    tests = [name[len("test_"):] for name in unittest.TestLoader().getTestCaseNames(case)]
+    chosen = options(description, tests, **extra)
+    suite = unittest.TestSuite([case(f"test_{chosen.test}", chosen)])
+    result = unittest.TextTestRunner(resultclass=_Result, verbosity=2).run(suite)
+    return 0 if result.wasSuccessful() else 1

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "cloud/cloud.h"
+#include "shell/core/drawing.h"
 #include "shell/qt/form1.h"
 #include "tests/support/drivenclock.h"
+#include "tests/support/inrange.h"
 
 namespace {
 
@@ -58,10 +60,6 @@ bool couldmix(cloud::Colour low, cloud::Colour high, QColor background) {
     return between(background.red(), cloud::red(low), cloud::red(high)) &&
            between(background.green(), cloud::green(low), cloud::green(high)) &&
            between(background.blue(), cloud::blue(low), cloud::blue(high));
-}
-
-QRgb rgbof(cloud::Colour colour) {
-    return qRgb(cloud::red(colour), cloud::green(colour), cloud::blue(colour));
 }
 
 }  // namespace
@@ -111,15 +109,10 @@ TEST(Sizes, RandomClientSizesWithRunsBetween) {
                 state.grid[cloud::cells][cloud::cells] == 255;  // drawn corners stay below
             const QRgb low = image.pixel(0, topleft ? 0 : bottom);
             const QRgb high = image.pixel(right, topleft ? bottom : 0);
-            EXPECT_EQ(low, rgbof(state.lowcolour));
-            EXPECT_EQ(high, rgbof(state.highcolour));
+            EXPECT_EQ(low, core::torgb32(state.lowcolour));
+            EXPECT_EQ(high, core::torgb32(state.highcolour));
         }
-        for (int x = 1; x <= cloud::cells; ++x) {
-            for (int y = 1; y <= cloud::cells; ++y) {
-                ASSERT_GE(state.grid[x][y], 0.0f) << x << ", " << y;
-                ASSERT_LE(state.grid[x][y], 255.0f) << x << ", " << y;
-            }
-        }
+        ASSERT_TRUE(testing_support::valuesinrange(state));
     }
     std::printf("sizes: %d client sizes from 0 x 0 to %d x %d, %d runs, all whole\n", runs, largest,
                 largest, generated);

@@ -4,11 +4,14 @@
 #include <QPaintEvent>
 #include <QRegion>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <vector>
 
 #include "cloud/generate.h"
+#include "shell/core/drawing.h"
 #include "shell/qt/form1.h"
 #include "tests/support/drivenclock.h"
 
@@ -62,8 +65,7 @@ TEST_P(NoGap, ARunLeavesNoPixelOfTheBackground) {
     for (int x = 1; x <= cloud::cells; ++x)
         for (int y = 1; y <= cloud::cells; ++y)
             colours.insert(cloud::mix(state.highcolour, state.lowcolour, state.grid[x][y]));
-    for (cloud::Colour c : colours)
-        ASSERT_NE(qRgb(cloud::red(c), cloud::green(c), cloud::blue(c)), background);
+    for (cloud::Colour c : colours) ASSERT_NE(core::torgb32(c), background);
 
     int gaps = 0;
     for (int y = 0; y < image.height(); ++y) {
@@ -92,18 +94,26 @@ TEST(Canvas, ClearShowsTheBackgroundAndKeepsTheSize) {
     EXPECT_EQ(window.form.program().layout().map.height, 900);
 }
 
+// The device pixels [x0, x1) x [y0, y1) that twips 20 to 50 across and 15 to 30 down
+// touch at the device pixel ratios the tests run at (QT_SCALE_FACTOR): at 1, pixels 1.33 to
+// 3.33 and 1 to 2; at 1.25, 1.67 to 4.17 and 1.25 to 2.5; at 2, 2.67 to 6.67 and 2 to 4.
+struct Touched {
+    qreal ratio;
+    core::PixelRect pixels;
+};
+constexpr Touched touched[] = {{1, {1, 1, 4, 2}}, {1.25, {1, 1, 5, 3}}, {2, {2, 2, 7, 4}}};
+
 TEST(Canvas, FillPaintsEveryPixelTheRectangleTouchesAndNoMore) {
     ShownForm window(20, 20);
     window.area().clear();
     const qreal ratio = window.map().devicePixelRatioF();
-    // Twips 20..50 across and 15..30 down: pixels 1.33..3.33 and 1..2 at ratio 1.
     window.area().fill(20, 15, 30, 15, cloud::pack(255, 0, 0));
 
+    const auto expected = std::find_if(std::begin(touched), std::end(touched),
+                                       [ratio](const Touched& t) { return t.ratio == ratio; });
+    ASSERT_NE(expected, std::end(touched)) << "no pixels written out for ratio " << ratio;
+    const auto [x0, y0, x1, y1] = expected->pixels;
     const QImage image = window.map().image();
-    const int x0 = static_cast<int>(20 * ratio / 15),
-              x1 = static_cast<int>(std::ceil(50 * ratio / 15));
-    const int y0 = static_cast<int>(15 * ratio / 15),
-              y1 = static_cast<int>(std::ceil(30 * ratio / 15));
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
@@ -124,7 +134,14 @@ TEST(Canvas, KeepsItsPictureWhenItGrowsAndNeverTakesANegativeSize) {
     EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), window.map().background());
     window.form.resize(3, 1);  // smaller than the margins
     EXPECT_EQ(window.map().size(), QSize(0, 0));
-    window.area().fill(0, 0, 15, 15, cloud::pack(1, 1, 1));  // nothing to paint on, and no harm
+    // The picture waits, whole, for the map to come back; a fill meanwhile touches only its
+    // own pixel.
+    window.area().fill(0, 0, 15, 15, cloud::pack(1, 1, 1));
+    EXPECT_EQ(window.map().image().size(), QSize(20, 30));
+    window.form.resize(36, 46);
+    EXPECT_EQ(window.map().image().pixel(0, 0), qRgb(1, 1, 1));
+    EXPECT_EQ(window.map().image().pixel(5, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(window.map().image().pixelColor(19, 29), window.map().background());
 }
 
 // What reaches the map's paintEvent: the region it is to repaint.

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "cloud/setpoint.h"
+#include "shell/core/drawing.h"
 #include "shell/qt/form1.h"
 
 namespace {
@@ -152,16 +153,13 @@ TEST(Form1, ALeftClickOnTheMapPaintsAWholePicture) {
     EXPECT_EQ(runs.count(), 1);
 
     const QImage& image = form.map().image();
-    const auto& grid = form.program().cloud().grid;
-    const QColor topleft = image.pixelColor(0, 0);
-    const QColor bottomright = image.pixelColor(image.width() - 1, image.height() - 1);
+    const cloud::Cloud& state = form.program().cloud();
+    const auto& grid = state.grid;
     const auto colourof = [&](int x, int y) {
-        const cloud::Colour c = cloud::mix(form.program().cloud().highcolour,
-                                           form.program().cloud().lowcolour, grid[x][y]);
-        return QColor(cloud::red(c), cloud::green(c), cloud::blue(c));
+        return core::torgb32(cloud::mix(state.highcolour, state.lowcolour, grid[x][y]));
     };
-    EXPECT_EQ(topleft, colourof(1, 1));
-    EXPECT_EQ(bottomright, colourof(257, 257));
+    EXPECT_EQ(image.pixel(0, 0), colourof(1, 1));
+    EXPECT_EQ(image.pixel(image.width() - 1, image.height() - 1), colourof(257, 257));
     EXPECT_TRUE((grid[1][1] == 0 && grid[257][257] == 255) ||
                 (grid[1][257] == 0 && grid[257][1] == 255));
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "shell/win32/form1.h"
+#include "tests/support/win32.h"
 
 namespace {
 
@@ -83,13 +84,10 @@ TEST_F(Accessible, TheDefaultActionPaintsAWholePictureFromTheMessageLoop) {
     ASSERT_EQ(map->accDoDefaultAction(self()), S_OK);
     EXPECT_EQ(form.program().runs(), 0);
 
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    testing_support::pumpmessages();
     ASSERT_EQ(form.program().runs(), 1);
     const core::PixelBuffer& image = form.map().image();
-    const core::Rgb32 background = GetSysColor(COLOR_WINDOW);  // 0x00BBGGRR
-    const core::Rgb32 empty =
-        (background & 0xFFu) << 16 | (background & 0xFF00u) | (background >> 16 & 0xFFu);
+    const core::Rgb32 empty = testing_support::rgbof(GetSysColor(COLOR_WINDOW));
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             ASSERT_NE(image.pixels[y * image.stride + x] & 0xFFFFFFu, empty)

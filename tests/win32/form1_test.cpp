@@ -5,14 +5,18 @@
 
 #include <windows.h>
 
+#include <array>
+
 #include "cloud/setpoint.h"
 #include "shell/win32/form1.h"
 #include "shell/win32/syscolours.h"
 #include "tests/support/drivenclock.h"
+#include "tests/support/win32.h"
 
 namespace {
 
 using shell::Form1;
+using testing_support::pumpmessages;
 
 struct OpenForm {
     Form1 form;
@@ -46,15 +50,35 @@ struct OpenForm {
     }
 };
 
-core::Rgb32 sysrgb(int index) {
-    const COLORREF colour = GetSysColor(index);
-    return static_cast<core::Rgb32>(GetRValue(colour)) << 16 |
-           static_cast<core::Rgb32>(GetGValue(colour)) << 8 | GetBValue(colour);
-}
+// The 3-D face, window background and window text colours of a scheme of the test's own,
+// set as the user's desktop would set them for as long as it lives, then set back.
+struct Scheme {
+    static constexpr std::array<int, 3> indices{COLOR_BTNFACE, COLOR_WINDOW, COLOR_WINDOWTEXT};
+    std::array<COLORREF, 3> original{};
 
-void pumpmessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    explicit Scheme(const std::array<COLORREF, 3>& colours) {
+        for (std::size_t i = 0; i < indices.size(); ++i) original[i] = GetSysColor(indices[i]);
+        SetSysColors(3, indices.data(), colours.data());
+    }
+    ~Scheme() { SetSysColors(3, indices.data(), original.data()); }
+};
+
+// The colour the window's class brush gives its margin: what WM_ERASEBKGND paints into a
+// one-pixel image.
+core::Rgb32 margincolour(HWND window) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 1, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP image = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ before = SelectObject(dc, image);
+    SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    GdiFlush();
+    const core::Rgb32 colour = *static_cast<const core::Rgb32*>(bits) & 0xFFFFFFu;
+    SelectObject(dc, before);
+    DeleteObject(image);
+    DeleteDC(dc);
+    return colour;
 }
 
 TEST(Win32Form1, OpensWithItsCaptionAndTheMapFittedBeforeItShows) {
@@ -82,15 +106,16 @@ TEST(Win32Form1, OpensWithItsCaptionAndTheMapFittedBeforeItShows) {
 }
 
 TEST(Win32Form1, TakesItsColoursFromTheSystemScheme) {
-    EXPECT_EQ(shell::systemcolour(core::SystemColour::buttonface) & 0xFFFFFFu, sysrgb(15));
-    EXPECT_EQ(shell::systemcolour(core::SystemColour::windowbackground) & 0xFFFFFFu, sysrgb(5));
-    EXPECT_EQ(shell::systemcolour(core::SystemColour::windowtext) & 0xFFFFFFu, sysrgb(8));
+    const Scheme scheme({RGB(12, 34, 56), RGB(200, 150, 100), RGB(1, 2, 3)});
+    EXPECT_EQ(shell::systemcolour(core::SystemColour::buttonface), 0xFF0C2238u);
+    EXPECT_EQ(shell::systemcolour(core::SystemColour::windowbackground), 0xFFC89664u);
+    EXPECT_EQ(shell::systemcolour(core::SystemColour::windowtext), 0xFF010203u);
 
     OpenForm window;
-    EXPECT_EQ(GetClassLongPtrW(window.form.window(), GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1)
+    EXPECT_EQ(margincolour(window.form.window()), 0x0C2238u)
         << "the margin is not the 3-D face colour";
-    EXPECT_EQ(window.pixel(0, 0), sysrgb(COLOR_WINDOW)) << "an empty map shows no background";
-    EXPECT_EQ(window.pixel(369, 350), sysrgb(COLOR_WINDOW));
+    EXPECT_EQ(window.pixel(0, 0), 0xC89664u) << "an empty map shows no background";
+    EXPECT_EQ(window.pixel(369, 350), 0xC89664u);
 }
 
 TEST(Win32Form1, EveryResizeFitsTheMapAndReseeds) {
