@@ -121,30 +121,30 @@ void Drawing::fillcell(int x, int y, Rgb32 rgb) {
     paint(across.from, down.from, across.to, down.to, rgb);  // last: no registers to keep
 }
 
-// The pixels of each column and row of cells, by the arithmetic setpoint and fill use for
-// one cell, so a cell's pixels are the same whichever way it is painted.
-void Drawing::maketables() {
-    bool across = true, down = true;  // no pixel left uncovered so far
+namespace {
+
+// The pixels of each cell along a side `side` twips long and `limit` pixels across, by the
+// arithmetic setpoint and fill use for one cell, so a cell's pixels are the same whichever
+// way it is painted; whether the cells leave no pixel of the side uncovered.
+bool spancells(std::array<PixelSpan, cloud::cells + 1>& spans, float side, double scale,
+               int limit) {
+    bool covers = true;
     int coveredto = 0;
     for (int i = 1; i <= cloud::cells; ++i) {
-        const cloud::CellSpan cell = cloud::cellspan(grid.width, i);
-        columns[i] = pixelspan(cell.start, cell.length, scale, buffer.width);
-        if (!columns[i].empty()) {
-            across = across && columns[i].from <= coveredto;
-            coveredto = std::max(coveredto, columns[i].to);
-        }
+        const cloud::CellSpan cell = cloud::cellspan(side, i);
+        spans[i] = pixelspan(cell.start, cell.length, scale, limit);
+        if (spans[i].empty()) continue;
+        covers = covers && spans[i].from <= coveredto;
+        coveredto = std::max(coveredto, spans[i].to);
     }
-    across = across && coveredto >= buffer.width;
-    coveredto = 0;
-    for (int i = 1; i <= cloud::cells; ++i) {
-        const cloud::CellSpan cell = cloud::cellspan(grid.height, i);
-        rows[i] = pixelspan(cell.start, cell.length, scale, buffer.height);
-        if (!rows[i].empty()) {
-            down = down && rows[i].from <= coveredto;
-            coveredto = std::max(coveredto, rows[i].to);
-        }
-    }
-    down = down && coveredto >= buffer.height;
+    return covers && coveredto >= limit;
+}
+
+}  // namespace
+
+void Drawing::maketables() {
+    const bool across = spancells(columns, grid.width, scale, buffer.width);
+    const bool down = spancells(rows, grid.height, scale, buffer.height);
     covers = across && down;
 }
 

@@ -24,11 +24,12 @@ Layout layout(int width, int height, Scale scale) {
     fit.width = width;
     fit.height = height;
     fit.scale = scale;
-    fit.client = {totwips(std::max(width, 0), scale.dpi), totwips(std::max(height, 0), scale.dpi)};
+    const cloud::Extent client{totwips(std::max(width, 0), scale.dpi),
+                               totwips(std::max(height, 0), scale.dpi)};
     // The margin in whole units, so the map's edges fall on the window's own pixels.
     const int margin = topixels(mapmargin, scale.dpi);
     fit.margin = totwips(margin, scale.dpi);
-    const cloud::Extent fitted = fittedmap(fit.client, fit.margin, fit.margin);
+    const cloud::Extent fitted = fittedmap(client, fit.margin, fit.margin);
     fit.place = {margin, margin, topixels(fitted.width, scale.dpi),
                  topixels(fitted.height, scale.dpi)};
     fit.map = {totwips(fit.place.width, scale.dpi), totwips(fit.place.height, scale.dpi)};

@@ -16,6 +16,7 @@ inline constexpr float mapmargin = 120;  // on every side of the drawing area
 struct Scale {
     int dpi = standarddpi;
     double ratio = 1;
+    bool operator==(const Scale&) const = default;
 };
 
 // A rectangle in the window's own units.
@@ -33,9 +34,8 @@ struct Place {
 struct Layout {
     int width = 0, height = 0;  // the client area, in the window's units
     Scale scale;
-    cloud::Extent client;  // twips
-    float margin = 0;      // twips, the same on every side: whole units of the window
-    cloud::Extent map;     // twips, the whole units the map takes
+    float margin = 0;   // twips, the same on every side: whole units of the window
+    cloud::Extent map;  // twips, the whole units the map takes
     Place place;
     int imagewidth = 0, imageheight = 0;
     double pixelspertwip = 0;

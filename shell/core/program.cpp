@@ -8,10 +8,7 @@ Program::Program(Window& window, MapView& view) : window(window), area(window, v
 
 void Program::resized(int width, int height, Scale scale) {
     // A window may hear of one size twice, from its platform and from its toolkit.
-    if (width == fit.width && height == fit.height && scale.dpi == fit.scale.dpi &&
-        scale.ratio == fit.scale.ratio) {
-        return;
-    }
+    if (width == fit.width && height == fit.height && scale == fit.scale) return;
     source.reseedfromclock();
     fit = core::layout(width, height, scale);
     area.resize(fit.map, fit.imagewidth, fit.imageheight, fit.pixelspertwip);

@@ -43,7 +43,6 @@ class Program {
     // The window is asked to close: no later click is taken, and the window runs those
     // that wait, which came before the request, before it closes.
     void closerequested() { closed = true; }
-    bool closing() const { return closed; }
 
     // One whole new picture, grown on the screen in the order it is painted.
     void generate();
