@@ -232,6 +232,9 @@ focus-animation=none
             if self.weston.poll() is not None:
                 raise RuntimeError(f"weston ended: {self.said()}")
             self.face, self.background = self._colours(probe)
+            # weston may show the probe's last frame for a moment after it ends, at a place
+            # of its own choosing: a program's window is looked for only once it is gone.
+            self.gone(None)
         except BaseException:
             self.close()
             raise
@@ -307,7 +310,14 @@ focus-animation=none
         """Maximises the program's window with the button left of the close button in its
         title bar; the client area then fills weston's screen less the title bar (33
         pixels) and a frame of 3 pixels left and right. Finds the window again."""
-        close = self.closebutton(program.window)
+        def button():  # the empty window found afresh, in case it was still settling
+            window = self.findwindow(program)
+            close = window and self._cross(window)
+            if close:
+                program.window = window
+            return close
+
+        close = wait_until(button, 10, "the close button in the window's title bar")
         self.click(close[0] - 23, close[1])
         small = program.window
 
@@ -327,17 +337,21 @@ focus-animation=none
                      "sleep", 0.05, "click", 1, "sleep", 0.1, "mousemove", *corner)
 
     def closebutton(self, window):
-        """The middle of the close button in the title bar Qt draws above a client area:
-        the dark cross in the title bar's last 28 pixels, once Qt has drawn it."""
+        """The middle of the close button in the title bar Qt draws above a client area,
+        once Qt has drawn it."""
+        return wait_until(lambda: self._cross(window), 10,
+                          "the close button in the window's title bar")
+
+    def _cross(self, window):
+        """The middle of the dark cross in the last 28 pixels of the title bar above a
+        client area, or None."""
         left, top, width, _ = window
         if top < 30:
             raise AssertionError("the window's title bar is off the screen")
-
-        def cross():
-            image = self.grab(left + width - 28, top - 30, 28, 28)
-            return [(x, y) for y in range(28) for x in range(28) if max(image.pixel(x, y)) < 100]
-
-        dark = wait_until(cross, 10, "the close button in the window's title bar")
+        image = self.grab(left + width - 28, top - 30, 28, 28)
+        dark = [(x, y) for y in range(28) for x in range(28) if max(image.pixel(x, y)) < 100]
+        if not dark:
+            return None
         xs, ys = [x for x, _ in dark], [y for _, y in dark]
         return (left + width - 28 + (min(xs) + max(xs)) // 2, top - 30 + (min(ys) + max(ys)) // 2)
 
