@@ -397,6 +397,28 @@ class EndToEnd(PictureTest):
                 f"{' then '.join(QUARTERS[q] for q in sorted(set(order)))}; whole {after:.2f} s "
                 f"after the click, run {(end - begin) / 1e6:.2f} s")
 
+    def test_hidden(self):
+        """A picture survives its window being hidden and shown again, pixel for pixel. On X
+        the map is an X window of its own, which the program paints itself."""
+        with self.session(1024, 768) as x, self.start(x, self.args.probe) as program:
+            left, top, width, height = program.geometry()
+            children = x.run("xwininfo", "-children", "-id", program.window)
+            place = f"{width - 2 * MARGIN}x{height - 2 * MARGIN}+{MARGIN}+{MARGIN}"
+            self.assertIn(place, children, "the map as an X window of its own")
+            before = x.grab(left, top, width, height)
+            x.click(left + width // 2, top + height // 2)
+            probe_run(program)
+            painted = program.settle(left, top, width, height, before=before)
+            x.xdotool("windowunmap", "--sync", program.window)
+            hidden = x.grab(left, top, width, height)
+            self.assertNotEqual(hidden.rgb, painted.rgb, "the window still showed when hidden")
+            x.xdotool("windowmap", "--sync", program.window)
+            shown = program.settle(left, top, width, height, before=hidden)
+            self.assertTrue(shown.rgb == painted.rgb, "the picture differs after the window "
+                                                      "was hidden and shown again")
+        self.say(f"the {width - 2 * MARGIN} x {height - 2 * MARGIN} picture whole again after "
+                 "its window was hidden and shown")
+
     def test_reduced(self):
         """With the desktop's animations off (GNOME's enable-animations false), a click's
         picture lands at once; turned back on, the next click grows again."""
