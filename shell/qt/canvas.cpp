@@ -19,7 +19,7 @@ class X11Screen {
   public:
     static std::unique_ptr<X11Screen> open(QWidget&) { return nullptr; }
     void put(const core::PixelBuffer&, const core::PixelRegion&) {}
-    void fill(core::Rgb32) {}
+    void fill(core::Rgb32, int, int) {}
 };
 }  // namespace shell
 #endif
@@ -95,7 +95,8 @@ void Canvas::present(const core::PixelRegion& pixels) {
 
 bool Canvas::presentcleared(core::Rgb32 colour, const core::PixelRegion& pixels) {
     if (x11 == nullptr) return false;
-    if (isVisible()) x11->fill(colour);
+    const core::PixelBuffer& image = program.image();
+    if (isVisible()) x11->fill(colour, image.width, image.height);
     present(pixels);
     return true;
 }

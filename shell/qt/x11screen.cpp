@@ -182,10 +182,13 @@ void X11Screen::putrows(const core::PixelBuffer& image, const core::PixelRect& r
     }
 }
 
-void X11Screen::fill(core::Rgb32 colour) {
+void X11Screen::fill(core::Rgb32 colour, int width, int height) {
     const std::uint32_t pixel = depth == 32 ? colour : colour & 0xFFFFFFu;
     xcb_change_gc(connection, gc, XCB_GC_FOREGROUND, &pixel);
-    const xcb_rectangle_t all{0, 0, 0xFFFF, 0xFFFF};  // the server keeps to the window
+    // No bigger than the window: the server's own sums on a rectangle far past the
+    // screen's edge overflow, and a software pointer then keeps what was under it before.
+    const xcb_rectangle_t all{0, 0, static_cast<std::uint16_t>(width),
+                              static_cast<std::uint16_t>(height)};
     xcb_poly_fill_rectangle(connection, window, gc, 1, &all);
     xcb_flush(connection);
 }

@@ -26,8 +26,8 @@ class X11Screen {
 
     // Copies these pixels of the image to the same place in the window.
     void put(const core::PixelBuffer& image, const core::PixelRegion& pixels);
-    // The whole window in one colour.
-    void fill(core::Rgb32 colour);
+    // Pixels [0, width) x [0, height) of the window in one colour.
+    void fill(core::Rgb32 colour, int width, int height);
 
   private:
     X11Screen(xcb_connection_t* connection, std::uint32_t window, std::uint8_t depth);
