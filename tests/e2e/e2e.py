@@ -419,6 +419,27 @@ class EndToEnd(PictureTest):
         self.say(f"the {width - 2 * MARGIN} x {height - 2 * MARGIN} picture whole again after "
                  "its window was hidden and shown")
 
+    def test_noshm(self):
+        """On an X server that cannot share memory with the program (a display over the
+        network), a click still paints one whole cloud, and its growth shows."""
+        with self.xserver(1024, 768, ["-extension", "MIT-SHM"]) as x:
+            self.assertNotIn("MIT-SHM", x.run("xdpyinfo", "-queryExtensions"),
+                             "the server still shares memory")
+            with self.start(x, self.args.probe) as program:
+                background = hexcolour(program.line("colours")[1])
+                program.line("map")
+                left, top, width, height = program.geometry()
+                mapsize = (width - 2 * MARGIN, height - 2 * MARGIN)
+                _, lines, frames, cells = self.watch_growth(x, program, mapsize, background)
+                image = program.settle(left, top, width, height)
+                low, high, diagonal = lines[1][2:5]
+                self.assertCloud(image, MARGIN, MARGIN, *mapsize, background,
+                                 (hexcolour(low), hexcolour(high), diagonal))
+        order = self.growing(frames, cells)
+        self.assertGreaterEqual(len(order), 3, "grabs that showed the picture half painted")
+        self.say(f"a whole {mapsize[0]} x {mapsize[1]} cloud without shared memory, "
+                 f"{len(order)} grabs half painted")
+
     def test_reduced(self):
         """With the desktop's animations off (GNOME's enable-animations false), a click's
         picture lands at once; turned back on, the next click grows again."""
