@@ -220,6 +220,7 @@ void paced(benchmark::State& state, int width, int height) {
     state.counters["cpu_ms"] = benchmark::Counter(1000 * cpu, perrun);
     state.counters["xserver_cpu_ms"] = benchmark::Counter(1000 * xcpu, perrun);
     state.counters["presented_images"] = presentedimages(watcher, width, height);
+    state.counters["paints_itself"] = form.map().paintsitself();  // on X: see X11Screen
 }
 
 void fill(benchmark::State& state) {

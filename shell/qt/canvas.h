@@ -16,7 +16,9 @@ class X11Screen;
 // straight into an image of the map's size in device pixels; paintEvent only copies that
 // image to the screen, so the picture survives being covered. While a run paints, the
 // core presents it once a display frame, without the event loop getting a turn: input
-// waits in the queue until the run ends.
+// waits in the queue until the run ends. On X the map is a window of its own, and the
+// presents and paint events put the image's pixels there through X11Screen rather than
+// through Qt's backing store.
 class Canvas : public QWidget, public core::MapView {
     Q_OBJECT
 

@@ -78,9 +78,9 @@ X11Screen::X11Screen(xcb_connection_t* connection, std::uint32_t window, std::ui
     xcb_create_gc(connection, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noexposures);
     // A request of an extension the server lacks would end the connection.
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
-    noshm = shm == nullptr || shm->present == 0 ||
-            !owned(xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection),
-                                               nullptr));
+    noshm =
+        shm == nullptr || shm->present == 0 ||
+        !owned(xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr));
 }
 
 X11Screen::~X11Screen() {
