@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QPaintEvent>
 #include <QScreen>
 
 #include <algorithm>
@@ -78,14 +77,6 @@ void bare(benchmark::State& state) {
         drawsperrun, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// What the map's paint events copy to the screen, in device pixels.
-double paintedpixels(const QPaintEvent& event, qreal ratio) {
-    double pixels = 0;
-    for (const QRect& rect : event.region())
-        pixels += static_cast<double>(rect.width()) * rect.height();
-    return pixels * ratio * ratio;
-}
-
 // The program's window with the desktop's animations off, or on, whatever the desktop of
 // the machine that runs the benchmark says.
 class PacedForm : public shell::Form1 {
@@ -115,8 +106,9 @@ bool showmap(PacedForm& form, benchmark::State& state, int width, int height) {
 // store.
 void window(benchmark::State& state, int width, int height, bool stopped = false);
 
-// When the map's picture reaches the window's backing store, the longest wait between two
-// such presents within a run, and how many device pixels they copied.
+// When the map's picture goes to the screen, the longest wait between two such presents
+// within a run, and how many device pixels they copied (a clear the X server fills itself
+// copies none).
 class PresentWatcher : public QObject {
   public:
     using Clock = std::chrono::steady_clock;
@@ -124,19 +116,16 @@ class PresentWatcher : public QObject {
     double pixels = 0;
     Clock::duration longest{};
 
-    void startrun() { last = {}; }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint) return false;
-        const Clock::time_point now = Clock::now();
-        if (last != Clock::time_point{}) longest = std::max(longest, now - last);
-        last = now;
-        ++presents;
-        const auto* widget = static_cast<QWidget*>(watched);
-        pixels += paintedpixels(*static_cast<QPaintEvent*>(event), widget->devicePixelRatioF());
-        return false;
+    explicit PresentWatcher(shell::Canvas& map) {
+        connect(&map, &shell::Canvas::presented, this, [this](qint64 copied) {
+            const Clock::time_point now = Clock::now();
+            if (last != Clock::time_point{}) longest = std::max(longest, now - last);
+            last = now;
+            ++presents;
+            pixels += static_cast<double>(copied);
+        });
     }
+    void startrun() { last = {}; }
 
   private:
     Clock::time_point last{};
@@ -163,8 +152,7 @@ void window(benchmark::State& state, int width, int height, bool stopped) {
     StoppedClock clock;
     if (stopped) form.program().useclock(clock);
 
-    PresentWatcher watcher;
-    form.map().installEventFilter(&watcher);
+    PresentWatcher watcher(form.map());
     for (auto _ : state) {
         form.program().random().reseed(seed);
         form.generate();
@@ -205,8 +193,7 @@ double xservercpuseconds() {
 void paced(benchmark::State& state, int width, int height) {
     PacedForm form(true);
     if (!showmap(form, state, width, height)) return;
-    PresentWatcher watcher;
-    form.map().installEventFilter(&watcher);
+    PresentWatcher watcher(form.map());
     double cpu = 0, xcpu = 0, wall = 0;
     for (auto _ : state) {
         form.program().random().reseed(seed);
@@ -233,6 +220,7 @@ void paced(benchmark::State& state, int width, int height) {
     state.counters["cpu_ms"] = benchmark::Counter(1000 * cpu, perrun);
     state.counters["xserver_cpu_ms"] = benchmark::Counter(1000 * xcpu, perrun);
     state.counters["presented_images"] = presentedimages(watcher, width, height);
+    state.counters["paints_itself"] = form.map().paintsitself();  // on X: see X11Screen
 }
 
 void fill(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace core {
 
@@ -182,7 +183,8 @@ void Drawing::clear(Rgb32 colour) {
     clearpending = false;
     paintall(buffer, colour);
     picturewidth = buffer.width, pictureheight = buffer.height;
-    whole = true;
+    forgetdirty();  // all beneath the clear
+    clearcolour = colour;
 }
 
 void Drawing::clearbeneathcells(Rgb32 colour) {
@@ -256,6 +258,7 @@ void Drawing::forgetdirty() {
         dirtypixelrows[static_cast<std::size_t>(y)] = unpainted;
     firstdirtyrow = std::numeric_limits<int>::max(), lastdirtyrow = -1;
     whole = false;
+    clearcolour.reset();
 }
 
 // The cell rows' spans go to their pixel rows (where two cell rows share a pixel row, it
@@ -264,6 +267,7 @@ void Drawing::forgetdirty() {
 const PixelRegion& Drawing::takedirty() {
     settleclear();
     handed.rects.clear();
+    handedclearcolour.reset();
     if (whole) {
         if (buffer.width > 0 && buffer.height > 0)
             handed.rects.push_back({0, 0, buffer.width, buffer.height});
@@ -286,6 +290,7 @@ const PixelRegion& Drawing::takedirty() {
         span = unpainted;
     }
     firstdirtyrow = std::numeric_limits<int>::max(), lastdirtyrow = -1;
+    handedclearcolour = std::exchange(clearcolour, std::nullopt);
     return handed;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "cloud/cloud.h"
@@ -94,8 +95,11 @@ class Drawing {
     bool gridcoversimage() const { return covers; }
 
     // What was painted since the last present, forgotten as it is handed over; valid until
-    // the next call.
+    // the next call. After a clear, only the cells painted since: see handedclear.
     const PixelRegion& takedirty();
+    // The colour of a clear since the present before the last takedirty, if there was
+    // one: the whole image is then that colour with the region over it.
+    std::optional<Rgb32> handedclear() const { return handedclearcolour; }
 
     // The background in a new colour wherever no picture is (the desktop's colours have
     // changed): a picture, from the last clear on, stays as it was painted.
@@ -122,7 +126,9 @@ class Drawing {
     std::vector<PixelSpan> dirtypixelrows;  // one a pixel row
     int firstdirtyrow = 0, lastdirtyrow = -1;
     bool whole = false;
-    PixelRegion handed;  // the last present's
+    std::optional<Rgb32> clearcolour;  // a clear since the last present
+    PixelRegion handed;                // the last present's
+    std::optional<Rgb32> handedclearcolour;
 
     // A clear put off until the next present; the cells painted since it was put off
     // hold 1 (every cell painted writes its mark, cheaper than asking first).

@@ -50,7 +50,13 @@ void Map::present(Clock::time_point now) {
     lastpresent = now;
     ++presents;
     const PixelRegion& painted = drawing.takedirty();
-    if (!painted.empty()) view.present(painted);
+    const std::optional<Rgb32> cleared = drawing.handedclear();
+    if (!cleared) {
+        if (!painted.empty()) view.present(painted);
+    } else if (!view.presentcleared(*cleared, painted)) {
+        const PixelBuffer& all = drawing.image();
+        if (all.width > 0 && all.height > 0) view.present({{{0, 0, all.width, all.height}}});
+    }
 }
 
 void Map::resize(cloud::Extent twips, int width, int height, double pixelspertwip) {

@@ -26,6 +26,13 @@ class MapView {
     // Shows these device pixels of the image on the screen now, without giving the event
     // loop a turn.
     virtual void present(const PixelRegion& pixels) = 0;
+    // The same after a clear: the whole map in `colour`, these pixels of the image over
+    // it. A view that can fill on the screen itself sends no pixels for the clear (at 8K
+    // they are 133 MB); one that cannot says false, and the whole image is presented.
+    virtual bool presentcleared(Rgb32 colour, const PixelRegion& pixels) {
+        (void)colour, (void)pixels;
+        return false;
+    }
 };
 
 }  // namespace core

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -161,9 +162,13 @@ std::vector<std::vector<int>> rectsof(const core::PixelRegion& region) {
 TEST(Drawing, KeepsTrackOfWhatWasPaintedSinceItWasLastShown) {
     Area area(100, 100, 96);
     area.clear();
-    EXPECT_EQ(rectsof(area.drawing.takedirty()), (std::vector<std::vector<int>>{{0, 0, 100, 100}}))
-        << "a clear repaints everything";
+    area.drawing.fill(150, 300, 15, 15, 0);  // pixel (10, 20)
+    EXPECT_EQ(rectsof(area.drawing.takedirty()), (std::vector<std::vector<int>>{{10, 20, 11, 21}}))
+        << "after a clear, only what was painted over it";
+    EXPECT_EQ(area.drawing.handedclear(), std::optional<Rgb32>(Area::background))
+        << "the clear is handed as its colour";
     EXPECT_TRUE(area.drawing.takedirty().empty());
+    EXPECT_FALSE(area.drawing.handedclear()) << "a clear is handed once";
     area.drawing.fill(150, 300, 15, 15, 0);  // pixel (10, 20)
     area.drawing.fill(600, 75, 30, 30, 0);   // pixels (40..41, 5..6)
     EXPECT_EQ(rectsof(area.drawing.takedirty()),

@@ -229,13 +229,16 @@ TEST(SamePicture, AMapThatTakesANewSizeBeforeThePresentKeepsTheClear) {
 }
 
 // A paced run shows every pixel that changes by the present after, and copies little
-// more: what changes in a run is about twice the image (the clear, then the cells).
+// more: what changes in a run is about twice the image (the clear, then the cells). A
+// view that fills the clear on the screen itself is handed only the cells.
 TEST(Presents, ShowWhatChangedAndLittleMore) {
     const MapSize size{370, 351, 1.5, 96};
     struct Snapshots : RecordingWindow {
         using RecordingWindow::RecordingWindow;
         const core::Map* map = nullptr;
-        std::vector<Rgb32> last;
+        bool fills = false;
+        int clears = 0;
+        std::vector<Rgb32> last;  // what the screen shows
         long unshown = 0;
         double presented = 0;
         void present(const core::PixelRegion& region) override {
@@ -252,23 +255,37 @@ TEST(Presents, ShowWhatChangedAndLittleMore) {
                 unshown += !inside[i] && (last.empty() || now[i] != last[i]);
             last = std::move(now);
         }
+        bool presentcleared(Rgb32 colour, const core::PixelRegion& region) override {
+            if (!fills) return false;
+            ++clears;
+            last.assign(last.size(), colour);
+            present(region);
+            return true;
+        }
     };
-    DrivenClock clock;
-    Snapshots window{clock};
-    core::Map map{window, window, clock};
-    window.map = &map;
-    map.resize(size.extent(), size.devicewidth(), size.deviceheight(), size.pixelspertwip());
-    clock.perlook = 100us;
-    auto state = std::make_unique<cloud::Cloud>();
-    run(*state, map, 20261212);
+    for (const bool fills : {false, true}) {
+        SCOPED_TRACE(fills ? "a view that fills" : "a view that only copies");
+        DrivenClock clock;
+        Snapshots window{clock};
+        window.fills = fills;
+        core::Map map{window, window, clock};
+        window.map = &map;
+        map.resize(size.extent(), size.devicewidth(), size.deviceheight(), size.pixelspertwip());
+        window.last.assign(static_cast<std::size_t>(map.image().stride) * map.image().height, 7);
+        clock.perlook = 100us;
+        auto state = std::make_unique<cloud::Cloud>();
+        run(*state, map, 20261212);
 
-    ASSERT_GE(window.presents.size(), 30u);
-    EXPECT_EQ(window.unshown, 0) << "pixels changed that no present showed";
-    const double image = static_cast<double>(size.devicewidth()) * size.deviceheight();
-    EXPECT_LT(window.presented / image, 2.1) << "presents copied more than changed";
-    for (const core::PixelRegion& region : window.shown) {
-        for (std::size_t i = 1; i < region.rects.size(); ++i)
-            ASSERT_GE(region.rects[i].y0, region.rects[i - 1].y1) << "bands overlap";
+        ASSERT_GE(window.presents.size(), 30u);
+        EXPECT_EQ(window.unshown, 0) << "pixels changed that no present showed";
+        EXPECT_EQ(window.clears, fills ? 1 : 0);
+        const double image = static_cast<double>(size.devicewidth()) * size.deviceheight();
+        EXPECT_LT(window.presented / image, fills ? 1.1 : 2.1)
+            << "presents copied more than changed";
+        for (const core::PixelRegion& region : window.shown) {
+            for (std::size_t i = 1; i < region.rects.size(); ++i)
+                ASSERT_GE(region.rects[i].y0, region.rects[i - 1].y1) << "bands overlap";
+        }
     }
 }
 

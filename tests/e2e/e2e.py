@@ -397,6 +397,49 @@ class EndToEnd(PictureTest):
                 f"{' then '.join(QUARTERS[q] for q in sorted(set(order)))}; whole {after:.2f} s "
                 f"after the click, run {(end - begin) / 1e6:.2f} s")
 
+    def test_hidden(self):
+        """A picture survives its window being hidden and shown again, pixel for pixel. On X
+        the map is an X window of its own, which the program paints itself."""
+        with self.session(1024, 768) as x, self.start(x, self.args.probe) as program:
+            left, top, width, height = program.geometry()
+            children = x.run("xwininfo", "-children", "-id", program.window)
+            place = f"{width - 2 * MARGIN}x{height - 2 * MARGIN}+{MARGIN}+{MARGIN}"
+            self.assertIn(place, children, "the map as an X window of its own")
+            before = x.grab(left, top, width, height)
+            x.click(left + width // 2, top + height // 2)
+            probe_run(program)
+            painted = program.settle(left, top, width, height, before=before)
+            x.xdotool("windowunmap", "--sync", program.window)
+            hidden = x.grab(left, top, width, height)
+            self.assertNotEqual(hidden.rgb, painted.rgb, "the window still showed when hidden")
+            x.xdotool("windowmap", "--sync", program.window)
+            shown = program.settle(left, top, width, height, before=hidden)
+            self.assertTrue(shown.rgb == painted.rgb, "the picture differs after the window "
+                                                      "was hidden and shown again")
+        self.say(f"the {width - 2 * MARGIN} x {height - 2 * MARGIN} picture whole again after "
+                 "its window was hidden and shown")
+
+    def test_noshm(self):
+        """On an X server that cannot share memory with the program (a display over the
+        network), a click still paints one whole cloud, and its growth shows."""
+        with self.xserver(1024, 768, ["-extension", "MIT-SHM"]) as x:
+            self.assertNotIn("MIT-SHM", x.run("xdpyinfo", "-queryExtensions"),
+                             "the server still shares memory")
+            with self.start(x, self.args.probe) as program:
+                background = hexcolour(program.line("colours")[1])
+                program.line("map")
+                left, top, width, height = program.geometry()
+                mapsize = (width - 2 * MARGIN, height - 2 * MARGIN)
+                _, lines, frames, cells = self.watch_growth(x, program, mapsize, background)
+                image = program.settle(left, top, width, height)
+                low, high, diagonal = lines[1][2:5]
+                self.assertCloud(image, MARGIN, MARGIN, *mapsize, background,
+                                 (hexcolour(low), hexcolour(high), diagonal))
+        order = self.growing(frames, cells)
+        self.assertGreaterEqual(len(order), 3, "grabs that showed the picture half painted")
+        self.say(f"a whole {mapsize[0]} x {mapsize[1]} cloud without shared memory, "
+                 f"{len(order)} grabs half painted")
+
     def test_reduced(self):
         """With the desktop's animations off (GNOME's enable-animations false), a click's
         picture lands at once; turned back on, the next click grows again."""

@@ -63,7 +63,7 @@ class Xserver:
     """Xvfb on a display number it picks itself (-displayfd), at 96 dpi. launcher is what
     runs the programs on it: empty for native ones, ["wine"] for Windows ones."""
 
-    def __init__(self, xwindow, width, height, launcher=()):
+    def __init__(self, xwindow, width, height, launcher=(), options=()):
         self.xwindow = xwindow
         self.launcher = list(launcher)
         self.width, self.height = width, height
@@ -71,7 +71,7 @@ class Xserver:
         readfd, writefd = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(writefd), "-screen", "0", f"{width}x{height}x24",
-             "-dpi", "96", "-nolisten", "tcp", "-noreset"],
+             "-dpi", "96", "-nolisten", "tcp", "-noreset", *options],
             pass_fds=(writefd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(writefd)
         with os.fdopen(readfd) as announced:
@@ -512,8 +512,9 @@ class ProgramTest(unittest.TestCase):
         self.args = args
         self.programs = []
 
-    def xserver(self, width, height):
-        return Xserver(self.args.xwindow, width, height, self.args.launcher)
+    def xserver(self, width, height, options=()):
+        """A private X server; options go to Xvfb."""
+        return Xserver(self.args.xwindow, width, height, self.args.launcher, options)
 
     def start(self, x, binary, env=None):
         """binary on x, to be entered (with) for as long as it should run."""
