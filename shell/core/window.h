@@ -29,10 +29,7 @@ class MapView {
     // The same after a clear: the whole map in `colour`, these pixels of the image over
     // it. A view that can fill on the screen itself sends no pixels for the clear (at 8K
     // they are 133 MB); one that cannot says false, and the whole image is presented.
-    virtual bool presentcleared(Rgb32 colour, const PixelRegion& pixels) {
-        (void)colour, (void)pixels;
-        return false;
-    }
+    virtual bool presentcleared(Rgb32 /*colour*/, const PixelRegion& /*pixels*/) { return false; }
 };
 
 }  // namespace core

@@ -9,10 +9,10 @@
 namespace shell {
 
 // The borderless drawing area `map`, a child window placed and sized by the core. The
-// core paints cells straight into an image of the child's size in the monitor's pixels; WM_PAINT
-// only copies it to the screen, so the picture survives being covered. While a run paints, the core
-// presents it once a display frame through a WM_PAINT sent at once, never by taking a message from
-// the queue: input waits there until the run ends.
+// core paints cells straight into an image of the child's size in the monitor's pixels;
+// WM_PAINT only copies it to the screen, so the picture survives being covered. While a
+// run paints, the core presents it once a display frame through a WM_PAINT sent at once,
+// never by taking a message from the queue: input waits there until the run ends.
 class Canvas : public core::MapView {
   public:
     static constexpr WORD clicked = 1;  // the WM_COMMAND notification a click sends the parent

@@ -87,11 +87,12 @@ class PictureTest(ProgramTest):
 
 
 class EndToEnd(PictureTest):
-    def session(self, width, height):
-        """A private X server, or a Wayland desktop (weston) in one, as the test asks."""
+    def session(self, width, height, options=()):
+        """A private X server (options go to Xvfb), or a Wayland desktop (weston) in one, as
+        the test asks."""
         if self.args.wayland:
             return Weston(self.args.xwindow, self.args.probe, width, height)
-        return self.xserver(width, height)
+        return self.xserver(width, height, options)
 
     def system_colours(self, x):
         """The 3-D face and window background colours that this X session's scheme gives."""
@@ -356,13 +357,13 @@ class EndToEnd(PictureTest):
         said = [self.growth(None), self.growth((1920, 1080))]
         self.say("; ".join(said))
 
-    def growth(self, mapsize):
+    def growth(self, mapsize, options=()):
         screen = (1024, 768)
         if mapsize and self.args.wayland:  # the window maximised, as weston lets a user size it
             screen = (mapsize[0] + 2 * MARGIN + 6, mapsize[1] + 2 * MARGIN + 33)
         elif mapsize:
             screen = (mapsize[0] + 2 * MARGIN + 64, mapsize[1] + 2 * MARGIN + 64)
-        with self.session(*screen) as x, self.start(x, self.args.probe) as program:
+        with self.session(*screen, options) as x, self.start(x, self.args.probe) as program:
             background = hexcolour(program.line("colours")[1])
             program.line("map")
             if mapsize and self.args.wayland:
@@ -421,24 +422,12 @@ class EndToEnd(PictureTest):
 
     def test_noshm(self):
         """On an X server that cannot share memory with the program (a display over the
-        network), a click still paints one whole cloud, and its growth shows."""
-        with self.xserver(1024, 768, ["-extension", "MIT-SHM"]) as x:
+        network), the picture still grows on the screen and lands whole."""
+        options = ["-extension", "MIT-SHM"]
+        with self.xserver(1024, 768, options) as x:
             self.assertNotIn("MIT-SHM", x.run("xdpyinfo", "-queryExtensions"),
                              "the server still shares memory")
-            with self.start(x, self.args.probe) as program:
-                background = hexcolour(program.line("colours")[1])
-                program.line("map")
-                left, top, width, height = program.geometry()
-                mapsize = (width - 2 * MARGIN, height - 2 * MARGIN)
-                _, lines, frames, cells = self.watch_growth(x, program, mapsize, background)
-                image = program.settle(left, top, width, height)
-                low, high, diagonal = lines[1][2:5]
-                self.assertCloud(image, MARGIN, MARGIN, *mapsize, background,
-                                 (hexcolour(low), hexcolour(high), diagonal))
-        order = self.growing(frames, cells)
-        self.assertGreaterEqual(len(order), 3, "grabs that showed the picture half painted")
-        self.say(f"a whole {mapsize[0]} x {mapsize[1]} cloud without shared memory, "
-                 f"{len(order)} grabs half painted")
+        self.say(f"without shared memory, {self.growth(None, options)}")
 
     def test_reduced(self):
         """With the desktop's animations off (GNOME's enable-animations false), a click's
