@@ -94,8 +94,8 @@ TEST_F(Accessible, TheMapHasTheFocusOfTheActiveWindowAndKeysThereDoNothing) {
     EXPECT_TRUE(map->state().focused);
 
     QSignalSpy runs(&form, &Form1::generated);
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Left,
-                              Qt::Key_A, Qt::Key_Tab, Qt::Key_Backtab}) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Left, Qt::Key_A,
+                              Qt::Key_Tab, Qt::Key_Backtab}) {
         QTest::keyClick(&form.map(), key);
         QCoreApplication::processEvents();
         EXPECT_EQ(runs.count(), 0) << "after key " << key;

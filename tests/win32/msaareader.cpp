@@ -106,8 +106,7 @@ struct Followed {
     LONG object = 0, child = 0;
 } followed;
 
-void CALLBACK focusmoved(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
-                         DWORD) {
+void CALLBACK focusmoved(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
     if (window != followed.form && window != followed.map) return;  // another program's
     followed.windows += window == followed.map ? " map" : " form";
     followed.last = window;
@@ -138,9 +137,9 @@ int follow() {
     if (hook == nullptr) return failed("SetWinEventHook", HRESULT_FROM_WIN32(GetLastError()));
 
     // Another window in front first, then Nebulae!'s again.
-    const HWND other = CreateWindowExW(0, L"STATIC", L"Another window",
-                                       WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 400, 200, 100,
-                                       nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND other =
+        CreateWindowExW(0, L"STATIC", L"Another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 400,
+                        200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetForegroundWindow(other);
     pump(1000);
     followed.windows.clear();
