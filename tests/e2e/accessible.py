@@ -106,19 +106,36 @@ class Atspi:
         return self.picture_of(program).queryAction().doAction(0)
 
     def focus(self, program):
-        """What has the focus once the window is activated (the X input focus given to it,
-        with no window manager): the picture's name, role, description and states."""
-        program.x.xdotool("windowfocus", "--sync", program.window)
+        """What a screen reader that follows the focus meets as the window is activated
+        (the X input focus given to it, with no window manager): the objects the focus
+        events named, in order, and the last one's name, role, description and states."""
+        self.picture_of(program)  # the program on the bus before it is activated
+        events = []
 
-        def focused():
-            picture = self.picture_of(program)
-            states = {self.pyatspi.stateToString(state)
-                      for state in picture.getState().getStates()}
-            return "focused" in states and (picture, states)
+        def moved(event):
+            if event.detail1 == 1:
+                events.append(event.source)
 
-        picture, states = wait_until(focused, 10, "the picture to have the focus")
-        return {"name": picture.name, "role": picture.getRoleName(),
-                "description": picture.description, "states": states, "events": ["map"]}
+        self.pyatspi.Registry.registerEventListener(moved, "object:state-changed:focused")
+        try:
+            program.x.xdotool("windowfocus", "--sync", program.window)
+
+            def heard():
+                while self.context.iteration(False):
+                    pass
+                return events
+
+            wait_until(heard, 10, "a focus event")
+            time.sleep(0.5)
+            heard()  # and whatever comes after it
+        finally:
+            self.pyatspi.Registry.deregisterEventListener(moved, "object:state-changed:focused")
+        last = events[-1]
+        return {"name": last.name, "role": last.getRoleName(), "description": last.description,
+                "states": {self.pyatspi.stateToString(state)
+                           for state in last.getState().getStates()},
+                "events": ["map" if event.name == NAME else f"{event.getRoleName()} {event.name}"
+                           for event in events]}
 
 
 class Msaa:
@@ -361,14 +378,13 @@ class Accessible(PictureTest):
                 heard = orca.ready
                 with self.start(x, self.args.nebulae) as program:
                     opened = orca.wait(heard, *announced)
-                    other = orca.spawn([sys.executable, "-c", OTHER])
+                    orca.spawn([sys.executable, "-c", OTHER])
                     away = orca.wait(opened, "Another window frame.", "Nothing push button.")
                     x.xdotool("windowactivate", "--sync", program.window)
                     back = orca.wait(away, *announced)
                     x.xdotool("key", "KP_Enter")  # where am I
                     whereami = orca.wait(back, f"{NAME} image {DESCRIPTION}")
                     said = orca.said()
-                    other.terminate()
             finally:
                 orca.close()
         self.say("Orca said " + "; ".join(f"{step}: {' '.join(repr(u) for u in said[a:b])}"
