@@ -29,9 +29,8 @@ class Presents : public testing::Test {
 };
 
 TEST_F(Presents, ARunThatOutlastsAFramePresentsBeforeItEnds) {
-    int seenduring = -1;
-    QObject::connect(&form, &shell::Form1::generated, [&] { seenduring = counter.paints; });
-    form.generate();
+    form.program().generate();
+    const int seenduring = counter.paints;
     // Every present but the last, which shows the finished picture, came during the run.
     EXPECT_GE(seenduring, 2) << "nothing reached the screen during the run";
 }
@@ -39,7 +38,7 @@ TEST_F(Presents, ARunThatOutlastsAFramePresentsBeforeItEnds) {
 TEST_F(Presents, NeverMoreThanOncePerFrame) {
     QElapsedTimer elapsed;
     elapsed.start();
-    form.generate();
+    form.program().generate();
     const auto took = std::chrono::nanoseconds(elapsed.nsecsElapsed());
     const auto frame = core::frameat(form.screen()->refreshRate());
     EXPECT_GE(counter.paints, 1);
