@@ -52,7 +52,7 @@ void Program::run() {
     if (waiting > 0) window.askforrun();
 }
 
-void Program::closerequested() {
+void Program::askedtoclose() {
     closed = true;
     for (; waiting > 0; --waiting) generate();
 }

@@ -64,7 +64,7 @@ class Program {
     void run();
     // The window is asked to close: the clicks that wait, which came before the request,
     // are run now, and no later click is taken.
-    void closerequested();
+    void askedtoclose();
 
     // One whole new picture now, grown on the screen in the order it is painted.
     void generate();

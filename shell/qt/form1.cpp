@@ -101,7 +101,7 @@ void Form1::askforrun() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    logic.closerequested();
+    logic.askedtoclose();
     event->accept();
 }
 

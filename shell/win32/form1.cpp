@@ -135,7 +135,7 @@ LRESULT Form1::respond(UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         case WM_CLOSE:
             handlequeuedclicks();
-            logic.closerequested();
+            logic.askedtoclose();
             DestroyWindow(hwnd);
             return 0;
         case WM_DESTROY:

@@ -203,7 +203,7 @@ TEST_P(Rules, ClicksCountWhereTheMapWasAndRunOneACall) {
             case Event::release: program.released(event.x, event.y); break;
             case Event::click: program.clicked(event.x, event.y); break;
             case Event::action: program.activated(); break;
-            case Event::close: program.closerequested(); break;
+            case Event::close: program.askedtoclose(); break;
             case Event::answer:
                 // A window calls only when asked; a test that calls without is wrong.
                 ASSERT_GT(running.window.asked, 0) << "a call for a run nobody asked for";
