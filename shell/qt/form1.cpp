@@ -63,11 +63,13 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 // The primary button's presses and releases; a double click's second press comes here
 // too, so it counts as a click of its own.
 void Form1::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) logic.pressed(event->position().x(), event->position().y());
+    if (event->button() == Qt::LeftButton)
+        logic.pressed(event->position().x(), event->position().y());
 }
 
 void Form1::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) logic.released(event->position().x(), event->position().y());
+    if (event->button() == Qt::LeftButton)
+        logic.released(event->position().x(), event->position().y());
 }
 
 bool Form1::event(QEvent* event) {
@@ -97,7 +99,8 @@ void Form1::placemap(const core::Layout& layout) {
 
 // After what Qt has queued already, resizes among them.
 void Form1::askforrun() {
-    QMetaObject::invokeMethod(this, [this] { logic.run(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { logic.run(); }, Qt::QueuedConnection);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -89,9 +89,9 @@ class MapAccessible final : public IAccessible {
     // the input that came before it.
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
         if (!isself(child)) return standard->accDoDefaultAction(child);
-        const bool posted =
-            PostMessageW(GetParent(map), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(map), Canvas::activated),
-                         reinterpret_cast<LPARAM>(map));
+        const bool posted = PostMessageW(GetParent(map), WM_COMMAND,
+                                         MAKEWPARAM(GetDlgCtrlID(map), Canvas::activated),
+                                         reinterpret_cast<LPARAM>(map));
         return posted ? S_OK : E_FAIL;
     }
 

@@ -113,17 +113,15 @@ void PrintTo(const Sequence& sequence, std::ostream* out) {
 using E = Event;
 // The window's first size, 386 x 367, puts the map at (8, 8), 370 x 351.
 const Sequence sequences[] = {
-    {"a click on the map waits for the window's call",
-     {{E::click, 50, 50}},
-     {},
-     1},
-    {"a click's run comes with the call",
-     {{E::click, 50, 50}, {E::answer}},
-     {370},
-     0},
+    {"a click on the map waits for the window's call", {{E::click, 50, 50}}, {}, 1},
+    {"a click's run comes with the call", {{E::click, 50, 50}, {E::answer}}, {370}, 0},
     {"clicks in the margin or outside the window are none",
-     {{E::click, 4, 50}, {E::click, 50, 4}, {E::click, 378, 50}, {E::click, 50, 359},
-      {E::click, -1, -1}, {E::click, 400, 400}},
+     {{E::click, 4, 50},
+      {E::click, 50, 4},
+      {E::click, 378, 50},
+      {E::click, 50, 359},
+      {E::click, -1, -1},
+      {E::click, 400, 400}},
      {},
      0},
     {"the map's edges are on it",
@@ -131,7 +129,10 @@ const Sequence sequences[] = {
      {370, 370},
      0},
     {"a press and its release must both be on the map",
-     {{E::press, 50, 50}, {E::release, 4, 50}, {E::press, 4, 50}, {E::release, 50, 50},
+     {{E::press, 50, 50},
+      {E::release, 4, 50},
+      {E::press, 4, 50},
+      {E::release, 50, 50},
       {E::release, 50, 50}},
      {},
      0},
@@ -141,18 +142,31 @@ const Sequence sequences[] = {
      0},
     // The Qt window's end-to-end sequences: resize, click, resize while a run paints.
     {"grow then trim: the run paints at the final size",
-     {{E::click, 193, 183}, {E::resize, 2000, 2000}, {E::click, 1000, 1000},
-      {E::resize, 2000, 1990}, {E::answer}, {E::answer}},
+     {{E::click, 193, 183},
+      {E::resize, 2000, 2000},
+      {E::click, 1000, 1000},
+      {E::resize, 2000, 1990},
+      {E::answer},
+      {E::answer}},
      {1984, 1984},
      0},
     {"shrink then trim",
-     {{E::resize, 2000, 2000}, {E::click, 1000, 1000}, {E::resize, 300, 300},
-      {E::click, 150, 150}, {E::resize, 300, 290}, {E::answer}, {E::answer}},
+     {{E::resize, 2000, 2000},
+      {E::click, 1000, 1000},
+      {E::resize, 300, 300},
+      {E::click, 150, 150},
+      {E::resize, 300, 290},
+      {E::answer},
+      {E::answer}},
      {284, 284},
      0},
     {"grow then back: the click counts at the size it came at",
-     {{E::click, 193, 183}, {E::resize, 1200, 1000}, {E::click, 1000, 900},
-      {E::resize, 386, 367}, {E::answer}, {E::answer}},
+     {{E::click, 193, 183},
+      {E::resize, 1200, 1000},
+      {E::click, 1000, 900},
+      {E::resize, 386, 367},
+      {E::answer},
+      {E::answer}},
      {370, 370},
      0},
     {"a click beyond the map at its size then is none, though a later size covers it",
@@ -171,10 +185,7 @@ const Sequence sequences[] = {
      {{E::click, 50, 50}, {E::click, 60, 60}, {E::answer}, {E::resize, 500, 500}, {E::answer}},
      {370, 484},
      0},
-    {"the map's action is a click on it",
-     {{E::action}, {E::answer}},
-     {370},
-     0},
+    {"the map's action is a click on it", {{E::action}, {E::answer}}, {370}, 0},
     {"a close runs the clicks that wait",
      {{E::click, 50, 50}, {E::click, 60, 60}, {E::action}, {E::close}},
      {370, 370, 370},
@@ -198,12 +209,24 @@ TEST_P(Rules, ClicksCountWhereTheMapWasAndRunOneACall) {
     program.resized(386, 367, {96, 1});
     for (const Event& event : sequence.events) {
         switch (event.kind) {
-            case Event::resize: program.resized(event.x, event.y, {96, 1}); break;
-            case Event::press: program.pressed(event.x, event.y); break;
-            case Event::release: program.released(event.x, event.y); break;
-            case Event::click: program.clicked(event.x, event.y); break;
-            case Event::action: program.activated(); break;
-            case Event::close: program.askedtoclose(); break;
+            case Event::resize:
+                program.resized(event.x, event.y, {96, 1});
+                break;
+            case Event::press:
+                program.pressed(event.x, event.y);
+                break;
+            case Event::release:
+                program.released(event.x, event.y);
+                break;
+            case Event::click:
+                program.clicked(event.x, event.y);
+                break;
+            case Event::action:
+                program.activated();
+                break;
+            case Event::close:
+                program.askedtoclose();
+                break;
             case Event::answer:
                 // A window calls only when asked; a test that calls without is wrong.
                 ASSERT_GT(running.window.asked, 0) << "a call for a run nobody asked for";

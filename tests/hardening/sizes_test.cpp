@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int margin = core::topixels(core::mapmargin);  // on every side of the drawing area
-constexpr int largest = 8000;    // pixels of client area each way
+constexpr int largest = 8000;                            // pixels of client area each way
 constexpr unsigned seed = 2026;  // a fixed sequence, the same in every run of the test
 constexpr int randomsizes = 40;
 

@@ -64,8 +64,8 @@ inline testing::AssertionResult nobackgroundleft(const core::PixelBuffer& image,
         }
     }
     if (left == 0) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << left << " pixels of the background, the first at "
-                                       << firstx << ", " << firsty;
+    return testing::AssertionFailure()
+           << left << " pixels of the background, the first at " << firstx << ", " << firsty;
 }
 
 }  // namespace testing_support
