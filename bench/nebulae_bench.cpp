@@ -207,9 +207,9 @@ class CommitLog {
     static double now() {
         timespec wall{};
         clock_gettime(CLOCK_REALTIME, &wall);
-        const auto micro = static_cast<std::uint32_t>(static_cast<std::uint64_t>(wall.tv_sec) *
-                                                          1000000 +
-                                                      static_cast<std::uint64_t>(wall.tv_nsec) / 1000);
+        const auto micro =
+            static_cast<std::uint32_t>(static_cast<std::uint64_t>(wall.tv_sec) * 1000000 +
+                                       static_cast<std::uint64_t>(wall.tv_nsec) / 1000);
         return micro / 1000.0;
     }
     // Milliseconds from one stamp to a later one, across a wrap.
@@ -232,7 +232,8 @@ class CommitLog {
             partial.clear();
             // "[1234567.890]  wl_surface@26.commit()"; an event sent reads " -> ".
             if (line.find("wl_surface@") == std::string::npos ||
-                line.find(".commit()") == std::string::npos || line.find(" -> ") != std::string::npos)
+                line.find(".commit()") == std::string::npos ||
+                line.find(" -> ") != std::string::npos)
                 continue;
             stamps.push_back(std::stod(line.substr(line.find('[') + 1)));
         }
@@ -283,8 +284,10 @@ void paced(benchmark::State& state, int width, int height) {
                     last = stamp;
                     continue;
                 }
-                if (count == 0) latestfirst = std::max(latestfirst, CommitLog::since(last, stamp));
-                else longestcommitgap = std::max(longestcommitgap, CommitLog::since(last, stamp));
+                if (count == 0)
+                    latestfirst = std::max(latestfirst, CommitLog::since(last, stamp));
+                else
+                    longestcommitgap = std::max(longestcommitgap, CommitLog::since(last, stamp));
                 last = stamp;
                 ++count;
             }

@@ -52,7 +52,7 @@ class Canvas : public QWidget, public core::MapView {
     qreal ratio() const { return program.layout().scale.ratio; }
 
     core::Program& program;
-    std::unique_ptr<X11Screen> x11;  // on an X server that takes our pixels as they are
+    std::unique_ptr<X11Screen> x11;          // on an X server that takes our pixels as they are
     std::unique_ptr<WaylandScreen> wayland;  // on a Wayland compositor
 };
 

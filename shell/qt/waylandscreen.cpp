@@ -1,8 +1,8 @@
 #include "waylandscreen.h"
 
+#include <qpa/qplatformnativeinterface.h>
 #include <QGuiApplication>
 #include <QWindow>
-#include <qpa/qplatformnativeinterface.h>
 
 #include <poll.h>
 #include <sys/mman.h>
@@ -20,9 +20,12 @@ namespace shell {
 namespace {
 
 // Two buffers take turns: the compositor lets go of one as soon as it has the other. A
-// third would cost its whole image in copying and memory (133 MB at 8K) the first time.
-constexpr std::size_t mostbuffers = 2;
-// A compositor that keeps both buffers longer than this has this present shown with the
+// compositor that keeps both for longer than a short wait gets a third, made then: it
+// costs its whole image in copying and memory (133 MB at 8K) the first time.
+constexpr std::size_t usualbuffers = 2;
+constexpr std::size_t mostbuffers = 3;
+constexpr auto shortwait = std::chrono::milliseconds(4);
+// A compositor that keeps all three longer than this has this present shown with the
 // next one.
 constexpr auto releasewait = std::chrono::milliseconds(100);
 // Past this many rectangles, a buffer behind the image is brought up to date whole.
@@ -35,10 +38,14 @@ void onglobal(void* screen, wl_registry*, std::uint32_t name, const char* interf
 void onglobalremove(void*, wl_registry*, std::uint32_t) {}
 const wl_registry_listener registrylistener{onglobal, onglobalremove};
 
-void onrelease(void* buffer, wl_buffer*) { static_cast<WaylandScreen::Buffer*>(buffer)->busy = false; }
+void onrelease(void* buffer, wl_buffer*) {
+    static_cast<WaylandScreen::Buffer*>(buffer)->busy = false;
+}
 const wl_buffer_listener bufferlistener{onrelease};
 
-QPlatformNativeInterface* native() { return QGuiApplication::platformNativeInterface(); }
+QPlatformNativeInterface* native() {
+    return QGuiApplication::platformNativeInterface();
+}
 
 // The surface of the widget's window, Qt's; null before Qt has made it.
 wl_surface* windowsurface(QWidget& widget) {
@@ -169,15 +176,17 @@ WaylandScreen::Buffer* WaylandScreen::freebuffer(int width, int height) {
     if (width != bufferwidth || height != bufferheight) dropbuffers();
     bufferwidth = width, bufferheight = height;
     readevents(0);
-    const auto deadline = std::chrono::steady_clock::now() + releasewait;
+    const auto start = std::chrono::steady_clock::now();
     for (;;) {
         for (const std::unique_ptr<Buffer>& buffer : buffers)
             if (!buffer->busy) return buffer.get();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (buffers.size() < usualbuffers || (buffers.size() < mostbuffers && waited >= shortwait))
+            break;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (buffers.size() < mostbuffers) break;
-        if (left.count() <= 0) return nullptr;
-        readevents(static_cast<int>(left.count()));
+            (buffers.size() < mostbuffers ? shortwait : releasewait) - waited);
+        if (buffers.size() == mostbuffers && left.count() <= 0) return nullptr;
+        readevents(static_cast<int>(std::max<std::int64_t>(left.count(), 1)));
     }
     auto buffer = std::make_unique<Buffer>();
     buffer->bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(width) * height;
@@ -191,8 +200,8 @@ WaylandScreen::Buffer* WaylandScreen::freebuffer(int width, int height) {
         return nullptr;
     }
     wl_shm_pool* pool = wl_shm_create_pool(shm, memory, static_cast<std::int32_t>(buffer->bytes));
-    buffer->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, 4 * width,
-                                               WL_SHM_FORMAT_XRGB8888);
+    buffer->buffer =
+        wl_shm_pool_create_buffer(pool, 0, width, height, 4 * width, WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);  // the buffer keeps the memory shared
     close(memory);
     buffer->pixels = static_cast<std::uint32_t*>(pixels);
