@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace shell {
 
@@ -190,6 +191,7 @@ WaylandScreen::Buffer* WaylandScreen::freebuffer(int width, int height) {
     }
     auto buffer = std::make_unique<Buffer>();
     buffer->bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(width) * height;
+    if (buffer->bytes > std::size_t{std::numeric_limits<std::int32_t>::max()}) return nullptr;
     const int memory = memfd_create("nebulae-map", MFD_CLOEXEC);
     if (memory == -1) return nullptr;
     void* pixels = ftruncate(memory, static_cast<off_t>(buffer->bytes)) == 0
@@ -250,7 +252,7 @@ void WaylandScreen::show(const core::PixelBuffer& image, const core::PixelRegion
         buffer->stale.insert(buffer->stale.end(), pixels.rects.begin(), pixels.rects.end());
         if (buffer->stale.size() > moststale) buffer->allstale = true;
     }
-    if (clearcolour != nullptr)
+    if (clearcolour != nullptr || missed.size() > moststale)
         missed.assign(1, all);
     else
         missed.insert(missed.end(), pixels.rects.begin(), pixels.rects.end());
