@@ -4,14 +4,12 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -20,29 +18,12 @@ namespace shell {
 
 namespace {
 
-// Two buffers take turns: the compositor lets go of one as soon as it has the other. A
-// compositor that keeps both for longer than a short wait gets a third, made then: it
-// costs its whole image in copying and memory (133 MB at 8K) the first time.
-constexpr std::size_t usualbuffers = 2;
-constexpr std::size_t mostbuffers = 3;
-constexpr auto shortwait = std::chrono::milliseconds(4);
-// A compositor that keeps all three longer than this has this present shown with the
-// next one.
-constexpr auto releasewait = std::chrono::milliseconds(100);
-// Past this many rectangles, a buffer behind the image is brought up to date whole.
-constexpr std::size_t moststale = 1 << 14;
-
 void onglobal(void* screen, wl_registry*, std::uint32_t name, const char* interface,
               std::uint32_t version) {
     static_cast<WaylandScreen*>(screen)->offered(name, interface, version);
 }
 void onglobalremove(void*, wl_registry*, std::uint32_t) {}
 const wl_registry_listener registrylistener{onglobal, onglobalremove};
-
-void onrelease(void* buffer, wl_buffer*) {
-    static_cast<WaylandScreen::Buffer*>(buffer)->busy = false;
-}
-const wl_buffer_listener bufferlistener{onrelease};
 
 QPlatformNativeInterface* native() {
     return QGuiApplication::platformNativeInterface();
@@ -129,7 +110,7 @@ WaylandScreen::~WaylandScreen() {
 
 // The map's surface over the window's, on top of it, taking no input: clicks on the map
 // go to the window beneath, as they do when Qt paints it.
-bool WaylandScreen::attachto(wl_surface* parent) {
+void WaylandScreen::attachto(wl_surface* parent) {
     surface = wl_compositor_create_surface(compositor);
     wl_region* none = wl_compositor_create_region(compositor);
     wl_surface_set_input_region(surface, none);
@@ -138,78 +119,66 @@ bool WaylandScreen::attachto(wl_surface* parent) {
     // Each present shows on its own commit, not on the window's next one.
     wl_subsurface_set_desync(subsurface);
     window = parent;
-    placedscale = opaquescale = 0;  // to be placed, its opaque region set
-    return true;
+    placedscale = 0;  // to be placed
 }
 
 void WaylandScreen::detach() {
-    dropbuffers();
+    dropbuffer();
     if (subsurface != nullptr) wl_subsurface_destroy(subsurface);
     if (surface != nullptr) wl_surface_destroy(surface);
     subsurface = nullptr, surface = nullptr, window = nullptr;
 }
 
-void WaylandScreen::dropbuffers() {
-    for (const std::unique_ptr<Buffer>& buffer : buffers) {
-        wl_buffer_destroy(buffer->buffer);
-        munmap(buffer->pixels, buffer->bytes);
-    }
-    buffers.clear();
-    bufferwidth = bufferheight = 0;
-}
-
-// Reads what the compositor has sent, waiting at most this long for something: only our
-// own queue's events are handled, the window's wait in its queue for the event loop.
-void WaylandScreen::readevents(int timeoutms) {
-    while (wl_display_prepare_read_queue(display, queue) != 0)
-        wl_display_dispatch_queue_pending(display, queue);
-    wl_display_flush(display);
-    pollfd connection{wl_display_get_fd(display), POLLIN, 0};
-    if (poll(&connection, 1, timeoutms) > 0 && (connection.revents & POLLIN) != 0)
-        wl_display_read_events(display);
-    else
-        wl_display_cancel_read(display);
-    wl_display_dispatch_queue_pending(display, queue);
-}
-
-// A buffer the compositor is not reading, made if need be; null if none comes free.
-WaylandScreen::Buffer* WaylandScreen::freebuffer(int width, int height) {
-    if (width != bufferwidth || height != bufferheight) dropbuffers();
-    bufferwidth = width, bufferheight = height;
-    readevents(0);
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        for (const std::unique_ptr<Buffer>& buffer : buffers)
-            if (!buffer->busy) return buffer.get();
-        const auto waited = std::chrono::steady_clock::now() - start;
-        if (buffers.size() < usualbuffers || (buffers.size() < mostbuffers && waited >= shortwait))
-            break;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            (buffers.size() < mostbuffers ? shortwait : releasewait) - waited);
-        if (buffers.size() == mostbuffers && left.count() <= 0) return nullptr;
-        readevents(static_cast<int>(std::max<std::int64_t>(left.count(), 1)));
-    }
-    auto buffer = std::make_unique<Buffer>();
-    buffer->bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(width) * height;
-    if (buffer->bytes > std::size_t{std::numeric_limits<std::int32_t>::max()}) return nullptr;
+// A buffer for an image this size, shared with the compositor, unless there is one. Its
+// whole surface is opaque: the compositor need not paint what is beneath it.
+bool WaylandScreen::makebuffer(int width, int height) {
+    if (buffer != nullptr && width == bufferwidth && height == bufferheight) return true;
+    dropbuffer();
+    const std::size_t size = sizeof(std::uint32_t) * static_cast<std::size_t>(width) * height;
+    if (size > std::size_t{std::numeric_limits<std::int32_t>::max()}) return false;  // past wl_shm
     const int memory = memfd_create("nebulae-map", MFD_CLOEXEC);
-    if (memory == -1) return nullptr;
-    void* pixels = ftruncate(memory, static_cast<off_t>(buffer->bytes)) == 0
-                       ? mmap(nullptr, buffer->bytes, PROT_READ | PROT_WRITE, MAP_SHARED, memory, 0)
+    if (memory == -1) return false;
+    void* pixels = ftruncate(memory, static_cast<off_t>(size)) == 0
+                       ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, memory, 0)
                        : MAP_FAILED;
     if (pixels == MAP_FAILED) {
         close(memory);
-        return nullptr;
+        return false;
     }
-    wl_shm_pool* pool = wl_shm_create_pool(shm, memory, static_cast<std::int32_t>(buffer->bytes));
-    buffer->buffer =
-        wl_shm_pool_create_buffer(pool, 0, width, height, 4 * width, WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool* pool = wl_shm_create_pool(shm, memory, static_cast<std::int32_t>(size));
+    buffer = wl_shm_pool_create_buffer(pool, 0, width, height, 4 * width, WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);  // the buffer keeps the memory shared
     close(memory);
-    buffer->pixels = static_cast<std::uint32_t*>(pixels);
-    wl_buffer_add_listener(buffer->buffer, &bufferlistener, buffer.get());
-    buffers.push_back(std::move(buffer));
-    return buffers.back().get();
+    shared = static_cast<std::uint32_t*>(pixels);
+    bytes = size;
+    bufferwidth = width, bufferheight = height;
+    wl_region* opaque = wl_compositor_create_region(compositor);
+    wl_region_add(opaque, 0, 0, width / placedscale, height / placedscale);
+    wl_surface_set_opaque_region(surface, opaque);
+    wl_region_destroy(opaque);
+    return true;
+}
+
+void WaylandScreen::dropbuffer() {
+    if (buffer == nullptr) return;
+    wl_buffer_destroy(buffer);
+    munmap(shared, bytes);
+    buffer = nullptr, shared = nullptr;
+    bufferwidth = bufferheight = 0;
+}
+
+// At the widget's place in the window's surface, which begins at its frame (the title bar
+// Qt draws): the window's next commit moves it there.
+void WaylandScreen::place() {
+    const QWindow* top = widget.window()->windowHandle();
+    const QPoint at = widget.mapTo(widget.window(), QPoint(0, 0)) +
+                      QPoint(top->frameMargins().left(), top->frameMargins().top());
+    const int scale = std::max(1, static_cast<int>(std::lround(widget.devicePixelRatioF())));
+    if (at.x() == placedx && at.y() == placedy && scale == placedscale) return;
+    wl_subsurface_set_position(subsurface, at.x(), at.y());
+    wl_surface_set_buffer_scale(surface, scale);
+    if (scale != placedscale) dropbuffer();  // its opaque region is in the old scale
+    placedx = at.x(), placedy = at.y(), placedscale = scale;
 }
 
 void WaylandScreen::put(const core::PixelBuffer& image, const core::PixelRegion& pixels) {
@@ -221,6 +190,11 @@ void WaylandScreen::putcleared(const core::PixelBuffer& image, core::Rgb32 colou
     show(image, pixels, &colour);
 }
 
+// The compositor may read the buffer while a present writes to it (it is never told the
+// buffer changes hands), and shows then a few of the next present's pixels early: every
+// pixel is as one present or the next left it, never anything else, and the present after
+// shows them all. Two buffers taking turns would double the copying and wait for the
+// compositor to let go of one, which a compositor short of time does late.
 void WaylandScreen::show(const core::PixelBuffer& image, const core::PixelRegion& pixels,
                          const core::Rgb32* clearcolour) {
     if (image.pixels == nullptr || image.width <= 0 || image.height <= 0) return;
@@ -228,68 +202,39 @@ void WaylandScreen::show(const core::PixelBuffer& image, const core::PixelRegion
     wl_surface* parent = windowsurface(widget);
     if (parent != window) {
         detach();
-        if (parent == nullptr || !attachto(parent)) return;
+        if (parent == nullptr) return;
+        attachto(parent);
     }
-    // Placed in the window's surface, which begins at its frame (the title bar Qt draws);
-    // the window's next commit moves it.
-    const QWindow* top = widget.window()->windowHandle();
-    const QPoint place = widget.mapTo(widget.window(), QPoint(0, 0)) +
-                         QPoint(top->frameMargins().left(), top->frameMargins().top());
-    const int scale = std::max(1, static_cast<int>(std::lround(widget.devicePixelRatioF())));
-    if (place.x() != placedx || place.y() != placedy || scale != placedscale) {
-        wl_subsurface_set_position(subsurface, place.x(), place.y());
-        wl_surface_set_buffer_scale(surface, scale);
-        placedx = place.x(), placedy = place.y(), placedscale = scale;
-    }
+    place();
+    const bool fresh =
+        buffer == nullptr || bufferwidth != image.width || bufferheight != image.height;
+    if (!makebuffer(image.width, image.height)) return;
 
-    // Every buffer, and the damage still to send, learn what changed.
     const core::PixelRect all{0, 0, image.width, image.height};
-    for (const std::unique_ptr<Buffer>& buffer : buffers) {
-        if (clearcolour != nullptr) {
-            buffer->clearstale = true, buffer->clearcolour = *clearcolour;
-            buffer->stale.clear();
-        }
-        buffer->stale.insert(buffer->stale.end(), pixels.rects.begin(), pixels.rects.end());
-        if (buffer->stale.size() > moststale) buffer->allstale = true;
-    }
-    if (clearcolour != nullptr || missed.size() > moststale)
-        missed.assign(1, all);
-    else
-        missed.insert(missed.end(), pixels.rects.begin(), pixels.rects.end());
-
-    if (image.width != bufferwidth || image.height != bufferheight || scale != opaquescale) {
-        // Nothing shows through the map: the compositor need not paint what is beneath it.
-        wl_region* opaque = wl_compositor_create_region(compositor);
-        wl_region_add(opaque, 0, 0, image.width / scale, image.height / scale);
-        wl_surface_set_opaque_region(surface, opaque);
-        wl_region_destroy(opaque);
-        opaquescale = scale;
-    }
-    Buffer* buffer = freebuffer(image.width, image.height);
-    if (buffer == nullptr) return;  // the next present shows these pixels too
-    if (buffer->allstale) {
-        copyrect(image, buffer->pixels, all);
+    if (fresh) {
+        copyrect(image, shared, all);
     } else {
-        if (buffer->clearstale)
-            std::fill_n(buffer->pixels, static_cast<std::size_t>(image.width) * image.height,
-                        buffer->clearcolour);
-        for (const core::PixelRect& rect : buffer->stale)
-            copyrect(image, buffer->pixels, clipped(rect, image.width, image.height));
+        if (clearcolour != nullptr)
+            std::fill_n(shared, static_cast<std::size_t>(image.width) * image.height, *clearcolour);
+        for (const core::PixelRect& rect : pixels.rects)
+            copyrect(image, shared, clipped(rect, image.width, image.height));
     }
-    buffer->allstale = buffer->clearstale = false;
-    buffer->stale.clear();
-
-    wl_surface_attach(surface, buffer->buffer, 0, 0);
-    for (const core::PixelRect& rect : missed) {
-        const core::PixelRect part = clipped(rect, image.width, image.height);
-        if (!part.empty())
-            wl_surface_damage_buffer(surface, part.x0, part.y0, part.x1 - part.x0,
-                                     part.y1 - part.y0);
+    wl_surface_attach(surface, buffer, 0, 0);
+    if (fresh || clearcolour != nullptr) {
+        wl_surface_damage_buffer(surface, 0, 0, image.width, image.height);
+    } else {
+        for (const core::PixelRect& rect : pixels.rects) {
+            const core::PixelRect part = clipped(rect, image.width, image.height);
+            if (!part.empty())
+                wl_surface_damage_buffer(surface, part.x0, part.y0, part.x1 - part.x0,
+                                         part.y1 - part.y0);
+        }
     }
-    missed.clear();
     wl_surface_commit(surface);
-    buffer->busy = true;
     wl_display_flush(display);  // at the compositor now, not when the event loop turns
+    // What the compositor sent our objects (the buffer free again, which is not waited
+    // for), dropped without reading the connection.
+    wl_display_dispatch_queue_pending(display, queue);
 }
 
 }  // namespace shell

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "shell/core/drawing.h"
 
@@ -22,13 +21,13 @@ struct wl_surface;
 namespace shell {
 
 // The map's own Wayland surface, which the program paints itself rather than through Qt's
-// backing store: a subsurface of the window's, over the map's place, shown from buffers
-// in memory the compositor shares. Qt's backing store sends its requests only when the
-// event loop turns, which it does not during a run, and copies a whole window-sized
-// buffer each time it changes buffers; here a present copies the changed pixels and
-// reaches the compositor at once. Mid-run, only this surface's own events (the compositor
-// done with a buffer) are read, on a queue of their own: the window's input waits for the
-// run to end, as on X.
+// backing store: a subsurface of the window's, over the map's place, shown from one buffer
+// in memory the compositor shares, as the X server shares a segment on X. Qt's backing
+// store sends its requests only when the event loop turns, which it does not during a run,
+// waits for buffers it hears are free only then, and copies a whole window-sized buffer
+// each time it changes buffers; here a present copies the changed pixels once and reaches
+// the compositor at once. Nothing is read from the compositor mid-run: the window's input
+// waits for the run to end, as on X.
 class WaylandScreen {
   public:
     // The map's surface over this widget's window, or null where the window is not on a
@@ -47,28 +46,14 @@ class WaylandScreen {
     // A global the compositor offers, as the registry tells it.
     void offered(std::uint32_t name, const char* interface, std::uint32_t version);
 
-    // A buffer the compositor shows, or will; busy until it says it is done with it.
-    struct Buffer {
-        wl_buffer* buffer = nullptr;
-        std::uint32_t* pixels = nullptr;
-        std::size_t bytes = 0;
-        bool busy = false;
-        // What the image changed since this buffer last showed it: all of it, or a clear
-        // (if any) and then these rectangles.
-        bool allstale = true;
-        bool clearstale = false;
-        core::Rgb32 clearcolour = 0;
-        std::vector<core::PixelRect> stale;
-    };
-
   private:
     WaylandScreen(QWidget& widget, wl_display* display);
     bool bind();
-    bool attachto(wl_surface* window);
+    void attachto(wl_surface* parent);
     void detach();
-    void dropbuffers();
-    Buffer* freebuffer(int width, int height);
-    void readevents(int timeoutms);
+    bool makebuffer(int width, int height);
+    void dropbuffer();
+    void place();
     void show(const core::PixelBuffer& image, const core::PixelRegion& pixels,
               const core::Rgb32* clearcolour);
 
@@ -86,9 +71,11 @@ class WaylandScreen {
     wl_subsurface* subsurface = nullptr;
     int placedx = 0, placedy = 0, placedscale = 0;
 
-    std::vector<std::unique_ptr<Buffer>> buffers;
-    int bufferwidth = 0, bufferheight = 0, opaquescale = 0;
-    std::vector<core::PixelRect> missed;  // presented while no buffer was free
+    // The buffer the compositor shows the map from, laid out as the image it was made for.
+    wl_buffer* buffer = nullptr;
+    std::uint32_t* shared = nullptr;
+    std::size_t bytes = 0;
+    int bufferwidth = 0, bufferheight = 0;
 };
 
 }  // namespace shell

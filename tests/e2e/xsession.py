@@ -15,6 +15,7 @@ import contextlib
 import os
 import pwd
 import queue
+import re
 import shlex
 import shutil
 import subprocess
@@ -264,14 +265,13 @@ focus-animation=none
         towall = round((time.time() - time.monotonic()) * 1e6)
         first, last = ((stamp + towall) % wrap for stamp in (begin, end))
         frames, previous = 0, None
+        commit = re.compile(r"\[\s*(\d+\.\d+)\]\s+wl_surface@\d+\.commit\(\)")
         with open(self.protocol, errors="replace") as log:
             for line in log:
-                words = line.split()
-                if (len(words) < 2 or not words[0].startswith("[")
-                        or not (words[1].startswith("wl_surface@")
-                                and words[1].endswith(".commit()"))):
+                found = commit.match(line)
+                if not found:
                     continue
-                stamp = round(float(words[0].strip("[]")) * 1000)
+                stamp = round(float(found.group(1)) * 1000)
                 if (stamp - first) % wrap > (last - first) % wrap:
                     continue  # outside the run
                 if previous is None or (stamp - previous) % wrap >= 4000:
