@@ -49,11 +49,10 @@ void Map::finish() {
 void Map::present(Clock::time_point now) {
     lastpresent = now;
     ++presents;
-    const PixelRegion& painted = drawing.takedirty();
-    const std::optional<Rgb32> cleared = drawing.handedclear();
-    if (!cleared) {
-        if (!painted.empty()) view.present(painted);
-    } else if (!view.presentcleared(*cleared, painted)) {
+    const Update& update = drawing.takedirty();
+    if (!update.cleared) {
+        if (!update.region.empty()) view.present(update.region);
+    } else if (!view.presentcleared(*update.cleared, update.region)) {
         const PixelBuffer& all = drawing.image();
         if (all.width > 0 && all.height > 0) view.present({{{0, 0, all.width, all.height}}});
     }
@@ -68,11 +67,19 @@ void Map::resize(cloud::Extent twips, int width, int height, double pixelspertwi
         drawing.setgrid(twips);
         return;
     }
-    std::vector<Rgb32> next(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    const PixelBuffer image{next.data(), width, width, height};
+    format = view.pixelformat();
+    backgroundcolour = fromxrgb(desktopbackground, format);
+    std::unique_ptr<ImageMemory> memory = view.lendimage(width, height);
+    std::vector<Rgb32> own;
+    if (memory == nullptr)
+        own.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const PixelBuffer image{memory != nullptr ? memory->pixels() : own.data(), width, width, height,
+                            format};
     paintall(image, backgroundcolour);
     carryover(old, image);  // keep what was drawn
-    pixels = std::move(next);
+    // Only now is the old image's memory given back.
+    lent = std::move(memory);
+    pixels = std::move(own);
     drawing.attach(image, pixelspertwip);
     drawing.setgrid(twips);
 }
@@ -82,8 +89,9 @@ void Map::refresh() {
 }
 
 void Map::setbackground(Rgb32 colour) {
-    backgroundcolour = colour;
-    drawing.paintbackground(colour);
+    desktopbackground = colour;
+    backgroundcolour = fromxrgb(colour, format);
+    drawing.paintbackground(backgroundcolour);
 }
 
 }  // namespace core

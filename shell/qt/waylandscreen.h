@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "shell/core/drawing.h"
+#include "shell/core/pixels.h"
 
 struct wl_buffer;
 struct wl_compositor;

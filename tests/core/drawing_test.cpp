@@ -40,7 +40,7 @@ struct Area {
     }
     void clear() { drawing.clear(background); }
     void fill(float left, float top, float width, float height, cloud::Colour colour) {
-        drawing.fill(left, top, width, height, colour);
+        drawing.fill(left, top, width, height, core::torgb32(colour));
     }
     static constexpr Rgb32 background = 0xFF123456u;
 };
@@ -63,9 +63,8 @@ TEST_P(FillAtDpi, CoversExactlyTheRectangleAtEverySmallSize) {
     for (int w = 1; w <= 17; ++w) {
         for (int h = 1; h <= 9; ++h) {
             for (const auto& [x0, y0] : {std::pair{0, 0}, {5, 7}, {width - w, height - h}}) {
-                area.drawing.fill(0, 0, twips(width), twips(height), cloud::pack(1, 2, 3));
-                area.drawing.fill(twips(x0), twips(y0), twips(w), twips(h),
-                                  cloud::pack(200, 10, 90));
+                area.drawing.fill(0, 0, twips(width), twips(height), under);
+                area.drawing.fill(twips(x0), twips(y0), twips(w), twips(h), mark);
                 int wrong = 0;
                 for (int y = 0; y < height; ++y)
                     for (int x = 0; x < width; ++x) {
@@ -89,7 +88,7 @@ TEST_P(FillAtDpi, TakesEveryPixelARectangleOffTheGridTouches) {
     Area area(30, 30, dpi);
     area.clear();
     // Partly covered pixels count.
-    area.drawing.fill(20, 15, 30, 15, cloud::pack(255, 0, 0));
+    area.drawing.fill(20, 15, 30, 15, 0xFFFF0000u);
     const auto [x0, y0, x1, y1] = touched.at(dpi);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 30; ++x) {
@@ -163,19 +162,60 @@ TEST(Drawing, KeepsTrackOfWhatWasPaintedSinceItWasLastShown) {
     Area area(100, 100, 96);
     area.clear();
     area.drawing.fill(150, 300, 15, 15, 0);  // pixel (10, 20)
-    EXPECT_EQ(rectsof(area.drawing.takedirty()), (std::vector<std::vector<int>>{{10, 20, 11, 21}}))
+    const core::Update first = area.drawing.takedirty();
+    EXPECT_EQ(rectsof(first.region), (std::vector<std::vector<int>>{{10, 20, 11, 21}}))
         << "after a clear, only what was painted over it";
-    EXPECT_EQ(area.drawing.handedclear(), std::optional<Rgb32>(Area::background))
+    EXPECT_EQ(first.cleared, std::optional<Rgb32>(Area::background))
         << "the clear is handed as its colour";
-    EXPECT_TRUE(area.drawing.takedirty().empty());
-    EXPECT_FALSE(area.drawing.handedclear()) << "a clear is handed once";
+    const core::Update second = area.drawing.takedirty();
+    EXPECT_TRUE(second.region.empty());
+    EXPECT_FALSE(second.cleared) << "a clear is handed once";
     area.drawing.fill(150, 300, 15, 15, 0);  // pixel (10, 20)
     area.drawing.fill(600, 75, 30, 30, 0);   // pixels (40..41, 5..6)
-    EXPECT_EQ(rectsof(area.drawing.takedirty()),
+    EXPECT_EQ(rectsof(area.drawing.takedirty().region),
               (std::vector<std::vector<int>>{{40, 5, 42, 7}, {10, 20, 11, 21}}))
         << "only what was painted, not the box around both";
     area.drawing.fill(3000, 3000, 15, 15, 0);  // outside the image: nothing painted
-    EXPECT_TRUE(area.drawing.takedirty().empty());
+    EXPECT_TRUE(area.drawing.takedirty().region.empty());
+}
+
+// A present hands a clear's colour, for the view to fill, only where it shows the cells
+// over it: a put-off clear or a new background goes as the whole image.
+TEST(Drawing, APresentHandsTheClearWhereOnlyTheCellsOverItAreShown) {
+    using Steps = void (*)(core::Drawing&);
+    struct Case {
+        const char* name;
+        Steps steps;
+        std::vector<std::vector<int>> rects;
+        std::optional<Rgb32> cleared;
+    };
+    const Case cases[] = {
+        {"a clear, then a pixel",
+         [](core::Drawing& d) { d.clear(1), d.fill(15, 30, 15, 15, 9); },
+         {{1, 2, 2, 3}},
+         1u},
+        {"a clear, then a new background",
+         [](core::Drawing& d) { d.clear(1), d.paintbackground(2); },
+         {{0, 0, 10, 10}},
+         {}},
+        {"a clear put off", [](core::Drawing& d) { d.clearbeneathcells(1); }, {{0, 0, 10, 10}}, {}},
+        {"a clear put off, then a clear",
+         [](core::Drawing& d) { d.clearbeneathcells(1), d.clear(3); },
+         {},
+         3u},
+        {"a clear, then a clear put off",
+         [](core::Drawing& d) { d.clear(3), d.clearbeneathcells(1); },
+         {{0, 0, 10, 10}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        Area area(10, 10, 96);
+        area.drawing.takedirty();
+        c.steps(area.drawing);
+        const core::Update& update = area.drawing.takedirty();
+        EXPECT_EQ(rectsof(update.region), c.rects) << c.name;
+        EXPECT_EQ(update.cleared, c.cleared) << c.name;
+    }
 }
 
 TEST(Drawing, AnAreaThatChangesSizeKeepsWhatTheyShare) {
@@ -193,7 +233,7 @@ TEST(Drawing, ANewBackgroundShowsWhereNoPictureIsAndAPictureStays) {
     EXPECT_EQ(small, std::vector<Rgb32>(12, 1)) << "an area never painted";
 
     drawing.clear(2);  // a run's picture covers it all
-    drawing.fill(0, 0, 15, 15, cloud::pack(0, 0, 9));
+    drawing.fill(0, 0, 15, 15, 0xFF000009u);
     drawing.paintbackground(3);
     EXPECT_EQ(small[0], 0xFF000009u);
     EXPECT_EQ(small[11], 2u) << "the picture's own background was painted over";

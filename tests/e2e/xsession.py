@@ -25,7 +25,6 @@ import time
 import unittest
 
 CAPTION = "Nebulae!"
-SKIPPED = 77  # the exit status of a test that could not run here, ctest's SKIP_RETURN_CODE
 MARGIN = 8  # pixels around the drawing area at 96 dpi
 
 
@@ -650,6 +649,9 @@ def main(case, description, **extra):
     chosen = options(description, tests, **extra)
     suite = unittest.TestSuite([case(f"test_{chosen.test}", chosen)])
     result = unittest.TextTestRunner(resultclass=_Result, verbosity=2).run(suite)
-    if result.wasSuccessful() and result.skipped:
-        return SKIPPED
-    return 0 if result.wasSuccessful() else 1
+    if not result.wasSuccessful():
+        return 1
+    return SKIPPED if result.skipped else 0
+
+
+SKIPPED = 77  # the status of a test that could not run here (ctest's SKIP_RETURN_CODE)
