@@ -7,8 +7,9 @@ reports on stderr what pixels cannot tell: the system's colours, each click's de
 each run's two colours and diagonal, and the drawing area's size (see probe.cpp).
 
 With --wayland, a test runs the program as a native Wayland client of weston, itself a
-window in the private X server (see xsession.Weston); tests/e2e/CMakeLists.txt names the
-tests that do.
+window in the private X server (see xsession.Weston); with --wayland sway, of sway, a
+compositor on wlroots (xsession.Sway). There the compositor's protocol log counts the
+frames a run sent it. tests/e2e/CMakeLists.txt names the tests that do.
 """
 
 import contextlib
