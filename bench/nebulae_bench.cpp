@@ -4,13 +4,15 @@
 // them: how often they present, the longest wait between two presents, and the CPU they
 // take, with the bytes they send to the screen. Every iteration reseeds with the same seed,
 // so each paints the same picture. On Qt's X11 platform (bench/xvfb-paced) the X server's
-// CPU counts too.
+// CPU counts too; on a Wayland compositor (bench/wayland-paced) the compositor's, and the
+// surface commits it received, read from its protocol log.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QScreen>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -174,10 +177,11 @@ double cpuseconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The CPU time the X server has used, from /proc, where bench/xvfb-paced names its process
-// in NEBULAE_XSERVER_PID; 0 elsewhere.
-double xservercpuseconds() {
-    const QByteArray pid = qgetenv("NEBULAE_XSERVER_PID");
+// The CPU time the display server (the X server, or a Wayland compositor) has used, from
+// /proc, where bench/xvfb-paced or bench/wayland-paced names its process in
+// NEBULAE_SERVER_PID; 0 elsewhere.
+double servercpuseconds() {
+    const QByteArray pid = qgetenv("NEBULAE_SERVER_PID");
     if (pid.isEmpty()) return 0;
     std::ifstream stat("/proc/" + pid.toStdString() + "/stat");
     std::string line;
@@ -191,25 +195,109 @@ double xservercpuseconds() {
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// The surface commits a Wayland compositor received, from its protocol log
+// (WAYLAND_DEBUG=server), where bench/wayland-paced names it in NEBULAE_COMPOSITOR_LOG.
+// libwayland stamps each line with the wall clock in milliseconds, counted in microseconds
+// that wrap at 2^32.
+class CommitLog {
+  public:
+    CommitLog() : log(qgetenv("NEBULAE_COMPOSITOR_LOG").toStdString()) {
+        if (log.is_open()) log.seekg(0, std::ios::end);
+    }
+    bool open() const { return log.is_open(); }
+
+    // The log's clock now.
+    static double now() {
+        timespec wall{};
+        clock_gettime(CLOCK_REALTIME, &wall);
+        const auto micro =
+            static_cast<std::uint32_t>(static_cast<std::uint64_t>(wall.tv_sec) * 1000000 +
+                                       static_cast<std::uint64_t>(wall.tv_nsec) / 1000);
+        return micro / 1000.0;
+    }
+    // Milliseconds from one stamp to a later one, across a wrap.
+    static double since(double from, double to) {
+        const double wrap = 4294967.296;
+        return to >= from ? to - from : to + wrap - from;
+    }
+
+    // The stamps of the commits logged since the last call, whole lines only.
+    std::vector<double> commits() {
+        std::vector<double> stamps;
+        log.clear();
+        std::string line;
+        while (std::getline(log, line)) {
+            if (log.eof()) {  // a line the compositor is still writing
+                partial += line;
+                break;
+            }
+            line = partial + line;
+            partial.clear();
+            // "[1234567.890]  wl_surface@26.commit()"; an event sent reads " -> ".
+            if (line.find("wl_surface@") == std::string::npos ||
+                line.find(".commit()") == std::string::npos ||
+                line.find(" -> ") != std::string::npos)
+                continue;
+            stamps.push_back(std::stod(line.substr(line.find('[') + 1)));
+        }
+        return stamps;
+    }
+
+  private:
+    std::ifstream log;
+    std::string partial;
+};
+
+// Commits that reach the compositor closer together than this are one burst.
+constexpr double burstms = 4;
+
 // Paced runs as a user sees them, on the real clock: presents per run, the longest gap
 // between two presents, and the share of one core the process used over the run.
 void paced(benchmark::State& state, int width, int height) {
     PacedForm form(true);
     if (!showmap(form, state, width, height)) return;
     PresentWatcher watcher(form.map());
-    double cpu = 0, xcpu = 0, wall = 0;
+    CommitLog log;
+    double cpu = 0, servercpu = 0, wall = 0;
+    double commits = 0, fewest = 1e9, longestcommitgap = 0, latestfirst = 0;
     for (auto _ : state) {
         form.program().random().reseed(seed);
         watcher.startrun();
         const double cpubefore = cpuseconds();
-        const double xbefore = xservercpuseconds();
+        const double serverbefore = servercpuseconds();
+        const double logbefore = CommitLog::now();
         const auto wallbefore = std::chrono::steady_clock::now();
         form.program().generate();
-        QApplication::sync();  // the X server has taken in the last present
+        QApplication::sync();  // the server has taken in the last present
         wall +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallbefore).count();
         cpu += cpuseconds() - cpubefore;
-        xcpu += xservercpuseconds() - xbefore;
+        if (log.open()) {
+            // The compositor logs what it has read: give it the time to read it all.
+            QThread::msleep(100);
+            const double logafter = CommitLog::now();
+            double last = logbefore;
+            int count = 0;
+            for (const double stamp : log.commits()) {
+                // Commits sent late, after the run before this one ended, are not this run's.
+                if (CommitLog::since(logbefore, stamp) > CommitLog::since(logbefore, logafter))
+                    continue;
+                // A burst is one frame on the screen: the compositor shows the last of it.
+                if (count > 0 && CommitLog::since(last, stamp) < burstms) {
+                    last = stamp;
+                    continue;
+                }
+                if (count == 0)
+                    latestfirst = std::max(latestfirst, CommitLog::since(last, stamp));
+                else
+                    longestcommitgap = std::max(longestcommitgap, CommitLog::since(last, stamp));
+                last = stamp;
+                ++count;
+            }
+            commits += count;
+            fewest = std::min<double>(fewest, count);
+        }
+        servercpu += servercpuseconds() - serverbefore;
     }
     state.counters["presents"] =
         benchmark::Counter(watcher.presents, benchmark::Counter::kAvgIterations);
@@ -221,7 +309,16 @@ void paced(benchmark::State& state, int width, int height) {
     state.counters["cpu_percent"] = wall > 0 ? 100 * cpu / wall : 0;
     const auto perrun = benchmark::Counter::kAvgIterations;
     state.counters["cpu_ms"] = benchmark::Counter(1000 * cpu, perrun);
-    state.counters["xserver_cpu_ms"] = benchmark::Counter(1000 * xcpu, perrun);
+    state.counters["server_cpu_ms"] = benchmark::Counter(1000 * servercpu, perrun);
+    if (log.open()) {
+        // What the compositor received: commits a run (a burst counting once), the fewest
+        // in one run, the longest wait between two of a run, and the longest from a click
+        // to its run's first.
+        state.counters["commits"] = benchmark::Counter(commits, perrun);
+        state.counters["fewest_commits"] = fewest;
+        state.counters["commit_gap_ms"] = longestcommitgap;
+        state.counters["first_commit_ms"] = latestfirst;
+    }
     state.counters["presented_images"] = presentedimages(watcher, width, height);
     state.counters["paints_itself"] = form.map().paintsitself();  // on X: see X11Screen
 }

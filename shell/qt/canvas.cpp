@@ -24,6 +24,20 @@ class X11Screen {
 }  // namespace shell
 #endif
 
+#ifdef NEBULAE_WAYLANDSCREEN
+#include "waylandscreen.h"
+#else
+namespace shell {
+// Where the program is built without Wayland's client library: Qt paints the map.
+class WaylandScreen {
+  public:
+    static std::unique_ptr<WaylandScreen> open(QWidget&) { return nullptr; }
+    void put(const core::PixelBuffer&, const core::PixelRegion&) {}
+    void putcleared(const core::PixelBuffer&, core::Rgb32, const core::PixelRegion&) {}
+};
+}  // namespace shell
+#endif
+
 namespace shell {
 
 Canvas::Canvas(QWidget* parent, core::Program& program) : QWidget(parent), program(program) {
@@ -54,6 +68,8 @@ Canvas::~Canvas() = default;
 
 void Canvas::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // On Wayland the map is a surface of its own that the program paints itself.
+    if (wayland == nullptr) wayland = WaylandScreen::open(*this);
     if (!testAttribute(Qt::WA_PaintOnScreen) || x11 != nullptr) return;
     x11 = X11Screen::open(*this);
     if (x11 == nullptr) setAttribute(Qt::WA_PaintOnScreen, false);  // Qt paints it after all
@@ -72,13 +88,23 @@ QImage Canvas::image() const {
     return view;
 }
 
-void Canvas::present(const core::PixelRegion& pixels) {
-    if (!isVisible()) return;
+namespace {
+
+qint64 pixelcount(const core::PixelRegion& pixels) {
     qint64 count = 0;
     for (const core::PixelRect& band : pixels.rects)
         count += qint64{band.x1 - band.x0} * (band.y1 - band.y0);
-    if (x11 != nullptr) {
-        x11->put(program.image(), pixels);
+    return count;
+}
+
+}  // namespace
+
+void Canvas::present(const core::PixelRegion& pixels) {
+    if (!isVisible()) return;
+    const qint64 count = pixelcount(pixels);
+    if (x11 != nullptr || wayland != nullptr) {
+        if (x11 != nullptr) x11->put(program.image(), pixels);
+        if (wayland != nullptr) wayland->put(program.image(), pixels);
         emit presented(count);
         return;
     }
@@ -98,6 +124,11 @@ void Canvas::present(const core::PixelRegion& pixels) {
 }
 
 bool Canvas::presentcleared(core::Rgb32 colour, const core::PixelRegion& pixels) {
+    if (wayland != nullptr && isVisible()) {
+        wayland->putcleared(program.image(), colour, pixels);
+        emit presented(pixelcount(pixels));
+        return true;
+    }
     if (x11 == nullptr) return false;
     const core::PixelBuffer& image = program.image();
     if (isVisible()) x11->fill(colour, image.width, image.height);
@@ -106,7 +137,7 @@ bool Canvas::presentcleared(core::Rgb32 colour, const core::PixelRegion& pixels)
 }
 
 void Canvas::paintEvent(QPaintEvent* event) {
-    if (x11 != nullptr) {
+    if (x11 != nullptr || wayland != nullptr) {
         // Exposed again: the region's device pixels, partly covered ones included.
         const qreal scale = ratio();
         core::PixelRegion pixels;
@@ -116,7 +147,8 @@ void Canvas::paintEvent(QPaintEvent* event) {
                                     static_cast<int>(std::ceil((rect.right() + 1) * scale)),
                                     static_cast<int>(std::ceil((rect.bottom() + 1) * scale))});
         }
-        x11->put(program.image(), pixels);
+        if (x11 != nullptr) x11->put(program.image(), pixels);
+        if (wayland != nullptr) wayland->put(program.image(), pixels);
         return;
     }
     QPainter painter(this);

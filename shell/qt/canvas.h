@@ -10,6 +10,7 @@
 
 namespace shell {
 
+class WaylandScreen;
 class X11Screen;
 
 // The borderless drawing area `map`, placed and sized by the core. The core paints cells
@@ -18,7 +19,7 @@ class X11Screen;
 // core presents it once a display frame, without the event loop getting a turn: input
 // waits in the queue until the run ends. On X the map is a window of its own, and the
 // presents and paint events put the image's pixels there through X11Screen rather than
-// through Qt's backing store.
+// through Qt's backing store; on Wayland, on a surface of its own through WaylandScreen.
 class Canvas : public QWidget, public core::MapView {
     Q_OBJECT
 
@@ -32,8 +33,8 @@ class Canvas : public QWidget, public core::MapView {
     // Shows these pixels of the image at once.
     void present(const core::PixelRegion& pixels) override;
     bool presentcleared(core::Rgb32 colour, const core::PixelRegion& pixels) override;
-    // Whether the map's pixels go to its X window straight, not through Qt's painting.
-    bool paintsitself() const { return x11 != nullptr; }
+    // Whether the map's pixels go to the screen straight, not through Qt's painting.
+    bool paintsitself() const { return x11 != nullptr || wayland != nullptr; }
 
     QPaintEngine* paintEngine() const override;
 
@@ -51,7 +52,8 @@ class Canvas : public QWidget, public core::MapView {
     qreal ratio() const { return program.layout().scale.ratio; }
 
     core::Program& program;
-    std::unique_ptr<X11Screen> x11;  // on an X server that takes our pixels as they are
+    std::unique_ptr<X11Screen> x11;          // on an X server that takes our pixels as they are
+    std::unique_ptr<WaylandScreen> wayland;  // on a Wayland compositor
 };
 
 }  // namespace shell

@@ -7,12 +7,14 @@ reports on stderr what pixels cannot tell: the system's colours, each click's de
 each run's two colours and diagonal, and the drawing area's size (see probe.cpp).
 
 With --wayland, a test runs the program as a native Wayland client of weston, itself a
-window in the private X server (see xsession.Weston); tests/e2e/CMakeLists.txt names the
-tests that do.
+window in the private X server (see xsession.Weston); with --wayland sway, of sway, a
+compositor on wlroots (xsession.Sway). There the compositor's protocol log counts the
+frames a run sent it. tests/e2e/CMakeLists.txt names the tests that do.
 """
 
 import contextlib
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -20,7 +22,7 @@ import time
 
 import xsession
 from privatewine import privatewine
-from xsession import MARGIN, CAPTION, ProgramTest, Weston, hexcolour, scaling
+from xsession import MARGIN, CAPTION, ProgramTest, Sway, Weston, hexcolour, scaling
 
 CLIENT = (386, 367)  # the window's first client area at 96 dpi
 BIG = (3840, 2160)  # a screen on which a run takes measurable time
@@ -90,6 +92,10 @@ class EndToEnd(PictureTest):
     def session(self, width, height, options=()):
         """A private X server (options go to Xvfb), or a Wayland desktop (weston) in one, as
         the test asks."""
+        if self.args.wayland == "sway":
+            if shutil.which("sway") is None:
+                self.skipTest("no sway here (Debian's package sway)")
+            return Sway(self.args.xwindow, self.args.probe, width, height)
         if self.args.wayland:
             return Weston(self.args.xwindow, self.args.probe, width, height)
         return self.xserver(width, height, options)
@@ -337,6 +343,14 @@ class EndToEnd(PictureTest):
                   for _, start, done, *painted in rows[1:] if int(start) > away]
         return clicked, lines, frames, cells
 
+    def frames(self, x, program, mapsize):
+        """The frames of a click's run that reached the Wayland compositor."""
+        left, top = program.geometry()[:2]
+        x.click(left + MARGIN + mapsize[0] // 2, top + MARGIN + mapsize[1] // 2)
+        begin, _, end = (program.next(timeout=60) for _ in range(3))
+        time.sleep(0.2)  # the compositor has logged the last of them
+        return x.frames(program.hosttime(int(begin[1])), program.hosttime(int(end[1])))
+
     def growing(self, frames, cells):
         """The quarter in progress in each grab that shows the picture half painted, checking
         that the quarters before it are whole and those after it untouched."""
@@ -354,10 +368,13 @@ class EndToEnd(PictureTest):
     def test_growth(self):
         """The picture grows on the screen over about half a second, one quarter after another
         in the order of the subdivision, at the default size and at 1920 x 1080."""
-        said = [self.growth(None), self.growth((1920, 1080))]
+        said = [self.growth(None)]
+        if self.args.wayland != "sway":  # sway's title bar has no button to maximise
+            said.append(self.growth((1920, 1080)))
         self.say("; ".join(said))
 
     def growth(self, mapsize, options=()):
+        default = mapsize is None
         screen = (1024, 768)
         if mapsize and self.args.wayland:  # the window maximised, as weston lets a user size it
             screen = (mapsize[0] + 2 * MARGIN + 6, mapsize[1] + 2 * MARGIN + 33)
@@ -382,6 +399,9 @@ class EndToEnd(PictureTest):
             low, high, diagonal = lines[1][2:5]
             self.assertCloud(image, MARGIN, MARGIN, *mapsize, background,
                              (hexcolour(low), hexcolour(high), diagonal))
+            # On Wayland, the compositor's own count of the frames it received, of a run
+            # that nothing grabs the screen of meanwhile.
+            received = self.frames(x, program, mapsize) if self.args.wayland else None
         self.assertTrue(frames, "no grab after the click")
         order = self.growing(frames, cells)
         self.assertGreaterEqual(len(order), 3, "grabs that showed the picture half painted")
@@ -394,7 +414,11 @@ class EndToEnd(PictureTest):
         after = (landed - clicked) / 1e6
         self.assertTrue(0.2 <= after <= 2,
                         f"the whole picture was on the screen {after:.2f} s after the click")
-        return (f"{mapsize[0]} x {mapsize[1]}: {len(order)} grabs half painted, quarters "
+        if received is not None and default:
+            # A run presents once a display frame, some 30 times in its half second.
+            self.assertGreaterEqual(received, 25, "frames of a run that reached the compositor")
+        shown = "" if received is None else f"{received} frames reached the compositor, "
+        return (f"{mapsize[0]} x {mapsize[1]}: {shown}{len(order)} grabs half painted, quarters "
                 f"{' then '.join(QUARTERS[q] for q in sorted(set(order)))}; whole {after:.2f} s "
                 f"after the click, run {(end - begin) / 1e6:.2f} s")
 
@@ -652,4 +676,5 @@ if __name__ == "__main__":
         EndToEnd, __doc__,
         nebulae=dict(required=True), probe=dict(required=True),
         widgets=dict(help="the widget tests to run in the X server"),
-        wayland=dict(action="store_true", help="run the program as a Wayland client of weston")))
+        wayland=dict(nargs="?", const="weston", choices=("weston", "sway"),
+                     help="run the program as a Wayland client of weston, or of sway")))

@@ -14,9 +14,11 @@ import argparse
 import contextlib
 import os
 import pathlib
+import pwd
 import queue
 import re
 import shlex
+import shutil
 import subprocess
 import tempfile
 import threading
@@ -232,21 +234,13 @@ focus-animation=none
             # The pointer off weston's window: it would enter it where it stands when the
             # window maps, and weston would draw the pointer there, over a program's window.
             self.xdotool("mousemove", width + 32, 1)
-            config = os.path.join(self.home.name, "weston.ini")
-            with open(config, "w") as file:
-                file.write(self.CONFIG)
-            self.log = os.path.join(self.home.name, "weston.log")
-            with open(self.log, "w") as log:
-                self.weston = subprocess.Popen(
-                    ["weston", "--backend=x11-backend.so", "--use-pixman", f"--config={config}",
-                     f"--socket={self.SOCKET}", f"--width={width}", f"--height={height}"],
-                    env=self.env(), stdin=subprocess.DEVNULL, stdout=log, stderr=log,
-                    start_new_session=True)  # whatever weston signals, it is not this test
-            socket = os.path.join(self.home.name, self.SOCKET)
-            wait_until(lambda: os.path.exists(socket) or self.weston.poll() is not None, 30,
-                       "weston's Wayland socket")
+            # What the compositor reads from its clients, each line stamped (see frames).
+            self.protocol = os.path.join(self.home.name, "protocol.log")
+            self.weston = self._compositor(width, height)
+            wait_until(lambda: os.path.exists(self.socket) or self.weston.poll() is not None,
+                       30, "the compositor's Wayland socket")
             if self.weston.poll() is not None:
-                raise RuntimeError(f"weston ended: {self.said()}")
+                raise RuntimeError(f"the compositor ended: {self.said()}")
             self.face, self.background = self._colours(probe)
             # weston may show the probe's last frame for a moment after it ends, at a place
             # of its own choosing: a program's window is looked for only once it is gone.
@@ -255,9 +249,49 @@ focus-animation=none
             self.close()
             raise
 
+    def _compositor(self, width, height):
+        """weston, started; the socket it makes is self.socket."""
+        config = os.path.join(self.home.name, "weston.ini")
+        with open(config, "w") as file:
+            file.write(self.CONFIG)
+        self.log = os.path.join(self.home.name, "weston.log")
+        self.socket = os.path.join(self.home.name, self.SOCKET)
+        with open(self.protocol, "w") as protocol:
+            return subprocess.Popen(
+                ["weston", "--backend=x11-backend.so", "--use-pixman", f"--config={config}",
+                 f"--socket={self.SOCKET}", f"--width={width}", f"--height={height}",
+                 f"--log={self.log}"],
+                env=dict(self.env(), WAYLAND_DEBUG="server"), stdin=subprocess.DEVNULL,
+                stdout=protocol, stderr=protocol,
+                start_new_session=True)  # whatever weston signals, it is not this test
+
     def said(self):
-        with open(self.log) as log:
+        with open(self.log, errors="replace") as log:
             return log.read()[-2000:]
+
+    def frames(self, begin, end):
+        """The frames weston received from its clients between two times on the host's
+        monotonic clock (microseconds): the surface commits in its protocol log, those that
+        came in a burst, less than 4 ms apart, counting once, as weston shows only the last
+        of them. libwayland stamps a line with the wall clock in milliseconds, counted in
+        microseconds that wrap at 2^32."""
+        wrap = 1 << 32
+        towall = round((time.time() - time.monotonic()) * 1e6)
+        first, last = ((stamp + towall) % wrap for stamp in (begin, end))
+        frames, previous = 0, None
+        commit = re.compile(r"\[\s*(\d+\.\d+)\]\s+wl_surface@\d+\.commit\(\)")
+        with open(self.protocol, errors="replace") as log:
+            for line in log:
+                found = commit.match(line)
+                if not found:
+                    continue
+                stamp = round(float(found.group(1)) * 1000)
+                if (stamp - first) % wrap > (last - first) % wrap:
+                    continue  # outside the run
+                if previous is None or (stamp - previous) % wrap >= 4000:
+                    frames += 1
+                previous = stamp
+        return frames
 
     def _colours(self, probe):
         """The 3-D face and window background colours, as the probe reports them."""
@@ -277,7 +311,7 @@ focus-animation=none
 
     def clientenv(self):
         env = {key: value for key, value in self.env().items() if key != "DISPLAY"}
-        env.update(WAYLAND_DISPLAY=self.SOCKET, QT_QPA_PLATFORM="wayland")
+        env.update(WAYLAND_DISPLAY=self.socket, QT_QPA_PLATFORM="wayland")
         return env
 
     def findwindow(self, program):
@@ -383,6 +417,53 @@ focus-animation=none
                     weston.wait(timeout=10)
         finally:
             super().close()  # the X server goes whatever weston did
+            if getattr(self, "swayhome", None):
+                shutil.rmtree(self.swayhome, ignore_errors=True)
+
+
+class Sway(Weston):
+    """sway, a compositor on wlroots, with its X11 backend and pixman renderer, as the one
+    window of a private Xvfb, as Weston is: windows float at the size they ask for, under
+    a title bar sway draws. sway refuses to run as root: as root, it runs as nobody, in a
+    home of its own that the tests (root) still reach."""
+
+    CONFIG = """for_window [app_id=".*"] floating enable
+output * mode --custom {width}x{height}@60Hz
+output * background #000000 solid_color
+"""
+
+    def _compositor(self, width, height):
+        user = []
+        self.swayhome = tempfile.mkdtemp(prefix="nebulae-sway-")
+        runtime = os.path.join(self.swayhome, "runtime")
+        os.mkdir(runtime, 0o700)
+        if os.geteuid() == 0:
+            nobody = pwd.getpwnam("nobody").pw_uid
+            for path in (self.swayhome, runtime):
+                os.chown(path, nobody, -1)
+            os.chmod(self.swayhome, 0o755)
+            user = ["runuser", "-u", "nobody", "--"]
+        config = os.path.join(self.swayhome, "config")
+        with open(config, "w") as file:
+            file.write(self.CONFIG.format(width=width, height=height))
+        self.log = self.protocol  # sway says what it has to say among the protocol
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.swayhome,
+               "XDG_RUNTIME_DIR": runtime, "DISPLAY": self.display, "WLR_BACKENDS": "x11",
+               "WLR_RENDERER": "pixman", "WAYLAND_DEBUG": "server"}
+        self.runtime = runtime
+        with open(self.protocol, "w") as protocol:
+            return subprocess.Popen(
+                [*user, "env", "-i", *(f"{key}={value}" for key, value in env.items()),
+                 "sway", "--config", config],
+                stdin=subprocess.DEVNULL, stdout=protocol, stderr=protocol,
+                start_new_session=True)
+
+    @property
+    def socket(self):
+        """The socket sway names itself, in its runtime directory."""
+        names = sorted(name for name in os.listdir(self.runtime)
+                       if name.startswith("wayland-") and not name.endswith(".lock"))
+        return os.path.join(self.runtime, names[0] if names else "none")
 
 
 class Program:
