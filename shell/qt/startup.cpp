@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QScreen>
 
 #include <cstdio>
@@ -71,6 +72,27 @@ void refuseundrawablescale() {
     }
 }
 
+// Qt's xcb ends the program with a warning of its own and exit(1) when the X connection
+// breaks (the server died, or dropped the program): the line is the program's own instead.
+// Whatever Qt says then, the connection itself tells whether it has broken.
+QtMessageHandler qtshandler = nullptr;
+
+bool displaylost() {
+#ifdef NEBULAE_XCB
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr && x11->connection() != nullptr &&
+           xcb_connection_has_error(x11->connection()) != 0;
+#else
+    return false;
+#endif
+}
+
+void reportlostdisplay(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg && displaylost())
+        refuse(QStringLiteral("lost the display (%1)").arg(named({"DISPLAY"})));
+    qtshandler(type, context, message);
+}
+
 // Qt ends the program when its last window closes, but not when another program destroys
 // the window under it (xdotool windowclose, xkill's kind): then the program ends too.
 class DestroyWatch : public QAbstractNativeEventFilter {
@@ -110,6 +132,7 @@ int run(int argc, char* argv[], const std::function<void(Form1&)>& watch) {
     const QtMessageHandler previous = qInstallMessageHandler(holdback);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
+    qtshandler = qInstallMessageHandler(reportlostdisplay);
     for (const QString& line : std::as_const(heldback)) {
         std::fprintf(stderr, "%s\n", qPrintable(line));
     }
