@@ -1,8 +1,8 @@
 #include "startup.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <QScreen>
 
 #include <cstdio>
