@@ -68,16 +68,11 @@ void Map::resize(cloud::Extent twips, int width, int height, double pixelspertwi
         drawing.setgrid(twips);
         return;
     }
-    std::unique_ptr<ImageMemory> memory = view.lendimage(width, height);
-    std::vector<Rgb32> next;
-    if (memory == nullptr)
-        next.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    const PixelBuffer image{memory != nullptr ? memory->pixels() : next.data(), width, width,
-                            height};
+    std::vector<Rgb32> next(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const PixelBuffer image{next.data(), width, width, height};
     paintall(image, backgroundcolour);
     carryover(old, image);  // keep what was drawn
     pixels = std::move(next);
-    lent = std::move(memory);  // the old memory given back, its picture carried over
     drawing.attach(image, pixelspertwip);
     drawing.setgrid(twips);
 }

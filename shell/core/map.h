@@ -57,9 +57,8 @@ class Map {
     MapView& view;
     Clock* clock;
     cloud::Extent size;
-    std::vector<Rgb32> pixels;          // the image, where the view lends no memory
-    std::unique_ptr<ImageMemory> lent;  // the image, where it does
-    Drawing drawing;                    // paints into pixels
+    std::vector<Rgb32> pixels;
+    Drawing drawing;  // paints into pixels
     Rgb32 backgroundcolour = 0xFFFFFFFF;
 
     // The run under way.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "drawing.h"
 #include "layout.h"
 
@@ -21,15 +19,6 @@ class Window {
     virtual double refreshrate() = 0;
 };
 
-// Memory a view lends the core for the map's image, `width` x `height` pixels a row apart:
-// the core paints into it and gives it back once a newer image has carried over what it
-// keeps.
-class ImageMemory {
-  public:
-    virtual ~ImageMemory() = default;
-    virtual Rgb32* pixels() = 0;
-};
-
 // The window's map widget, where the map's image reaches the screen.
 class MapView {
   public:
@@ -41,11 +30,6 @@ class MapView {
     // it. A view that can fill on the screen itself sends no pixels for the clear (at 8K
     // they are 133 MB); one that cannot says false, and the whole image is presented.
     virtual bool presentcleared(Rgb32 /*colour*/, const PixelRegion& /*pixels*/) { return false; }
-    // Memory for an image of this size that the view can show without copying it (memory
-    // it shares with its display server), or none: the core then keeps the image itself.
-    virtual std::unique_ptr<ImageMemory> lendimage(int /*width*/, int /*height*/) {
-        return nullptr;
-    }
 };
 
 }  // namespace core
