@@ -144,8 +144,10 @@ std::unique_ptr<X11Screen> X11Screen::open() {
                              ? owned<xcb_shm_query_version_reply_t>(nullptr)
                              : owned(xcb_shm_query_version_reply(
                                    connection, xcb_shm_query_version(connection), nullptr));
+    // Memory is lent only where the map's window will take it: a screen of the core's words.
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     Sharing sharing = Sharing::none;
-    if (version) {
+    if (version && takesrgb32(connection, screen->root_visual, screen->root_depth)) {
         const bool descriptors = version->major_version > 1 ||
                                  (version->major_version == 1 && version->minor_version >= 2);
         sharing = descriptors && passesdescriptors(connection) && !descriptorsforbidden()
@@ -243,7 +245,6 @@ std::unique_ptr<core::ImageMemory> X11Screen::lendsegment(std::size_t bytes) {
 bool X11Screen::serversees(std::uint32_t segment, std::size_t offset,
                            const std::uint32_t* pattern) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (!takesrgb32(connection, screen->root_visual, screen->root_depth)) return false;
     const std::uint32_t pixmap = xcb_generate_id(connection);
     const std::uint32_t pen = xcb_generate_id(connection);
     xcb_create_pixmap(connection, screen->root_depth, pixmap, screen->root, proofwords, 1);
