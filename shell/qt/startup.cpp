@@ -79,6 +79,7 @@ QtMessageHandler qtshandler = nullptr;
 
 bool displaylost() {
 #ifdef NEBULAE_XCB
+    if (qGuiApp == nullptr) return false;  // a message from the application's teardown
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 != nullptr && x11->connection() != nullptr &&
            xcb_connection_has_error(x11->connection()) != 0;
