@@ -37,10 +37,14 @@ Canvas::Canvas(QWidget* parent, core::Program& program) : QWidget(parent), progr
     // paintEvent covers every pixel from the image, and a resize keeps what was drawn.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_StaticContents);
-    // The window judges clicks against the map's place when each came (see Form1).
+    // The window takes the mouse and the core judges each click (see Form1).
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setBackgroundRole(QPalette::Base);
     setForegroundRole(QPalette::Text);
+    // The window's one focus stop, so that a screen reader meets the picture as the window
+    // opens and each time it comes back: Qt gives the first focus stop the focus at every
+    // activation. Keys do nothing here; the accessible action paints.
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QString::fromUtf16(core::accessibletext::mapname));
     setAccessibleDescription(QString::fromUtf16(core::accessibletext::mapdescription));
     // On X the image is painted in memory the server shares from the first one on.

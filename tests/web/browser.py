@@ -27,18 +27,21 @@ from PIL import Image
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+
+# The margin and the map's description, as the program has them: one place for the drivers.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
+from xsession import DESCRIPTION, MARGIN  # noqa: E402
 
 PAGE = None
 BROWSER = "chromium"
 
 # The client area the tests start with: as wide as WebKitGTK's MiniBrowser lets its window be.
 CLIENT = (500, 367)
-MARGIN = 8  # 120 twips, at 15 twips to the CSS pixel
 # The cells inside one quarter, a cell clear of the lines that bound it: where cells are
 # under two device pixels wide, a line's cells touch the centres of their neighbours.
 CELLS = 125 * 125
 QUARTERS = ("upper left", "lower left", "upper right", "lower right")
-DESCRIPTION = "A click here, or this picture's action, paints a new random cloud."
 # What each engine's light and dark schemes give the CSS system colours the page uses.
 SCHEMES = {
     "chromium": ({"ButtonFace": (239, 239, 239), "Canvas": (255, 255, 255)},
@@ -463,25 +466,40 @@ class Resize(unittest.TestCase):
 
 class Accessible(unittest.TestCase):
     def test_named_image_whose_action_paints(self):
-        """The map is an image "Cloud picture" with the desktop's description; the click an
-        assistive technology's action sends (no pointer) paints a picture."""
+        """The map is an image "Cloud picture" with the desktop's description, and has the
+        focus once the page has loaded, so a screen reader meets it first; keys there paint
+        nothing; the click an assistive technology's action sends (no pointer) paints a
+        picture."""
         with page() as browser:
             # WebDriver's computed role and label, in every browser.
             self.assertIn(browser.map().aria_role, ("img", "image"))
             self.assertEqual(browser.map().accessible_name, "Cloud picture")
+            self.assertEqual(browser.js("return document.activeElement.id;"), "map",
+                             "what has the focus after load")
             if BROWSER == "chromium":
                 nodes = browser.accessibilitytree()
                 images = [n for n in nodes if n.get("role", {}).get("value") == "image"]
                 self.assertEqual(len(images), 1)
                 self.assertEqual(images[0]["name"]["value"], "Cloud picture")
                 self.assertEqual(images[0]["description"]["value"], DESCRIPTION)
-                properties = [p["name"] for p in images[0].get("properties", [])]
-                self.assertNotIn("focusable", properties, "the map takes the keyboard focus")
+                properties = {p["name"]: p["value"]["value"]
+                              for p in images[0].get("properties", [])}
+                self.assertEqual((properties.get("focusable"), properties.get("focused")),
+                                 (True, True), f"the image's properties: {properties}")
             else:
                 self.assertEqual(browser.js(
                     "const m = document.getElementById('map');"
                     "return document.getElementById(m.getAttribute('aria-describedby')).textContent;"),
                     DESCRIPTION)
+            # The browser's own key events, to the element with the focus.
+            ActionChains(browser.driver).send_keys(Keys.ENTER, Keys.SPACE, Keys.ARROW_LEFT,
+                                                   "a").perform()
+            time.sleep(1)  # a run would have begun at once and painted within a second
+            self.assertEqual(browser.runs(), [], "keys on the map made a run")
+            self.assertEqual(browser.js("return quarters(arguments[0]);", LIGHT["Canvas"])[1],
+                             [0] * 4, "keys on the map painted")
+            self.assertEqual(browser.js("return document.activeElement.id;"), "map",
+                             "what has the focus after the keys")
             browser.js("document.getElementById('map').click();")
             browser.waitruns(1)
             self.assertEqual(browser.js("return quarters(arguments[0]);", LIGHT["Canvas"])[1],
