@@ -10,6 +10,15 @@ namespace shell {
 
 namespace {
 
+// GLib's shared connection to the session bus ends the program (SIGTERM) when the bus goes
+// away, and dconf, the settings' usual backend, reads through that connection: a desktop
+// session ending, or the bus that was started for the display dying with its X server,
+// would kill a run. Made here first and told to stay: settings then read as they were last.
+void outlivesessionbus() {
+    static GDBusConnection* const bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (bus != nullptr) g_dbus_connection_set_exit_on_close(bus, FALSE);
+}
+
 // GNOME's interface settings, or none where the schema or its key is not installed (a
 // desktop without GNOME's schemas): then nothing asks for fewer animations.
 GSettings* interfacesettings() {
@@ -18,9 +27,11 @@ GSettings* interfacesettings() {
     GSettingsSchema* schema =
         g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
     if (schema == nullptr) return nullptr;
-    GSettings* settings = g_settings_schema_has_key(schema, "enable-animations")
-                              ? g_settings_new_full(schema, nullptr, nullptr)
-                              : nullptr;
+    GSettings* settings = nullptr;
+    if (g_settings_schema_has_key(schema, "enable-animations")) {
+        outlivesessionbus();
+        settings = g_settings_new_full(schema, nullptr, nullptr);
+    }
     g_settings_schema_unref(schema);
     return settings;
 }

@@ -17,7 +17,14 @@ namespace shell {
 // Where the program is built without X: Qt paints the map.
 class X11Screen {
   public:
-    static std::unique_ptr<X11Screen> open(QWidget&) { return nullptr; }
+    static std::unique_ptr<X11Screen> open() { return nullptr; }
+    std::unique_ptr<core::ImageMemory> lend(int, int) { return nullptr; }
+    template <typename Exposed>
+    bool show(QWidget&, Exposed) {
+        return false;
+    }
+    bool shown() const { return false; }
+    void place(int, int, int, int) {}
     void put(const core::PixelBuffer&, const core::PixelRegion&) {}
     void fill(core::Rgb32, int, int) {}
 };
@@ -54,29 +61,61 @@ Canvas::Canvas(QWidget* parent, core::Program& program) : QWidget(parent), progr
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QString::fromUtf16(core::accessibletext::mapname));
     setAccessibleDescription(QString::fromUtf16(core::accessibletext::mapdescription));
-#ifdef NEBULAE_X11SCREEN
-    // On X the map is a window of its own that the program paints itself (see X11Screen),
-    // once it shows and is found to take the core's pixels as they are.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        setAttribute(Qt::WA_NativeWindow);
-        setAttribute(Qt::WA_PaintOnScreen);
-    }
-#endif
+    // On X the image is painted in memory the server shares from the first one on.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) x11 = X11Screen::open();
 }
 
 Canvas::~Canvas() = default;
 
+bool Canvas::paintsitself() const {
+    return onx11() || wayland != nullptr;
+}
+
+bool Canvas::onx11() const {
+    return x11 != nullptr && x11->shown();
+}
+
+std::unique_ptr<core::ImageMemory> Canvas::lendimage(int width, int height) {
+    placewindow();  // the new image's size, at the next look at the window
+    return x11 != nullptr ? x11->lend(width, height) : nullptr;
+}
+
+// On X the map becomes a window of its own once the top-level window exists, if the program
+// can paint that window's pixels itself. Qt then paints the face colour beneath it: a device
+// pixel at the map's edge that the window leaves uncovered is the margin's.
 void Canvas::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // On Wayland the map is a surface of its own that the program paints itself.
     if (wayland == nullptr) wayland = WaylandScreen::open(*this);
-    if (!testAttribute(Qt::WA_PaintOnScreen) || x11 != nullptr) return;
-    x11 = X11Screen::open(*this);
-    if (x11 == nullptr) setAttribute(Qt::WA_PaintOnScreen, false);  // Qt paints it after all
+    if (x11 == nullptr || x11->shown() || nativeParentWidget() == nullptr) return;
+    const bool own = x11->show(*nativeParentWidget(), [this](const core::PixelRegion& pixels) {
+        x11->put(program.image(), pixels);
+    });
+    if (!own) return;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    placewindow();
 }
 
-QPaintEngine* Canvas::paintEngine() const {
-    return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
+void Canvas::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    placewindow();
+}
+
+void Canvas::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placewindow();
+}
+
+// The map's X window, in its parent, the top-level window: exactly the image's device
+// pixels, its corner at the device pixel nearest the map's, whatever Qt's own rounding of
+// the widget's geometry would give.
+void Canvas::placewindow() {
+    if (!onx11()) return;
+    const core::Layout& layout = program.layout();
+    const double ratio = layout.scale.ratio;
+    x11->place(static_cast<int>(std::lround(layout.place.left * ratio)),
+               static_cast<int>(std::lround(layout.place.top * ratio)), layout.imagewidth,
+               layout.imageheight);
 }
 
 QImage Canvas::image() const {
@@ -102,9 +141,14 @@ qint64 pixelcount(const core::PixelRegion& pixels) {
 void Canvas::present(const core::PixelRegion& pixels) {
     if (!isVisible()) return;
     const qint64 count = pixelcount(pixels);
-    if (x11 != nullptr || wayland != nullptr) {
-        if (x11 != nullptr) x11->put(program.image(), pixels);
-        if (wayland != nullptr) wayland->put(program.image(), pixels);
+    if (wayland != nullptr) {
+        wayland->put(program.image(), pixels);
+        emit presented(count);
+        return;
+    }
+    if (onx11()) {
+        placewindow();
+        x11->put(program.image(), pixels);
         emit presented(count);
         return;
     }
@@ -124,20 +168,25 @@ void Canvas::present(const core::PixelRegion& pixels) {
 }
 
 bool Canvas::presentcleared(core::Rgb32 colour, const core::PixelRegion& pixels) {
-    if (wayland != nullptr && isVisible()) {
+    if (wayland != nullptr) {
+        if (!isVisible()) return true;
         wayland->putcleared(program.image(), colour, pixels);
         emit presented(pixelcount(pixels));
         return true;
     }
-    if (x11 == nullptr) return false;
+    if (!onx11()) return false;
     const core::PixelBuffer& image = program.image();
-    if (isVisible()) x11->fill(colour, image.width, image.height);
+    if (isVisible()) {
+        placewindow();
+        x11->fill(colour, image.width, image.height);
+    }
     present(pixels);
     return true;
 }
 
 void Canvas::paintEvent(QPaintEvent* event) {
-    if (x11 != nullptr || wayland != nullptr) {
+    if (onx11()) return;  // the margin's colour beneath the map's own window
+    if (wayland != nullptr) {
         // Exposed again: the region's device pixels, partly covered ones included.
         const qreal scale = ratio();
         core::PixelRegion pixels;
@@ -147,8 +196,7 @@ void Canvas::paintEvent(QPaintEvent* event) {
                                     static_cast<int>(std::ceil((rect.right() + 1) * scale)),
                                     static_cast<int>(std::ceil((rect.bottom() + 1) * scale))});
         }
-        if (x11 != nullptr) x11->put(program.image(), pixels);
-        if (wayland != nullptr) wayland->put(program.image(), pixels);
+        wayland->put(program.image(), pixels);
         return;
     }
     QPainter painter(this);

@@ -17,9 +17,10 @@ class X11Screen;
 // straight into an image of the map's size in device pixels; paintEvent only copies that
 // image to the screen, so the picture survives being covered. While a run paints, the
 // core presents it once a display frame, without the event loop getting a turn: input
-// waits in the queue until the run ends. On X the map is a window of its own, and the
-// presents and paint events put the image's pixels there through X11Screen rather than
-// through Qt's backing store; on Wayland, on a surface of its own through WaylandScreen.
+// waits in the queue until the run ends. On X the map is a window of its own, exactly the
+// image's size in device pixels, which the program paints itself (see X11Screen) from memory
+// it shares with the X server; on Wayland, a surface of its own (see WaylandScreen). Where
+// the program cannot paint the map's pixels itself, Qt paints the map.
 class Canvas : public QWidget, public core::MapView {
     Q_OBJECT
 
@@ -33,10 +34,9 @@ class Canvas : public QWidget, public core::MapView {
     // Shows these pixels of the image at once.
     void present(const core::PixelRegion& pixels) override;
     bool presentcleared(core::Rgb32 colour, const core::PixelRegion& pixels) override;
+    std::unique_ptr<core::ImageMemory> lendimage(int width, int height) override;
     // Whether the map's pixels go to the screen straight, not through Qt's painting.
-    bool paintsitself() const { return x11 != nullptr || wayland != nullptr; }
-
-    QPaintEngine* paintEngine() const override;
+    bool paintsitself() const;
 
   signals:
     void clicked();            // by an assistive technology; the window takes the mouse's clicks
@@ -47,12 +47,16 @@ class Canvas : public QWidget, public core::MapView {
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     qreal ratio() const { return program.layout().scale.ratio; }
+    bool onx11() const;  // the map is its own X window, shown
+    void placewindow();
 
     core::Program& program;
-    std::unique_ptr<X11Screen> x11;          // on an X server that takes our pixels as they are
+    std::unique_ptr<X11Screen> x11;          // on an X server
     std::unique_ptr<WaylandScreen> wayland;  // on a Wayland compositor
 };
 

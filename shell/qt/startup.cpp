@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QScreen>
@@ -71,6 +72,64 @@ void refuseundrawablescale() {
     }
 }
 
+// Qt's xcb ends the program with a warning of its own and exit(1) when the X connection
+// breaks (the server died, or dropped the program): the line is the program's own instead.
+// Whatever Qt says then, the connection itself tells whether it has broken.
+QtMessageHandler qtshandler = nullptr;
+
+bool displaylost() {
+#ifdef NEBULAE_XCB
+    if (qGuiApp == nullptr) return false;  // a message from the application's teardown
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr && x11->connection() != nullptr &&
+           xcb_connection_has_error(x11->connection()) != 0;
+#else
+    return false;
+#endif
+}
+
+void reportlostdisplay(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg && displaylost())
+        refuse(QStringLiteral("lost the display (%1)").arg(named({"DISPLAY"})));
+    qtshandler(type, context, message);
+}
+
+#ifdef NEBULAE_XCB
+// The root visual's class and depth, as X names them: "8-bit PseudoColor".
+QString describevisual(const xcb_screen_t& screen) {
+    static const char* const classes[] = {"StaticGray",  "GrayScale", "StaticColor",
+                                          "PseudoColor", "TrueColor", "DirectColor"};
+    for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem;
+         xcb_depth_next(&depths)) {
+        for (auto type = xcb_depth_visuals_iterator(depths.data); type.rem;
+             xcb_visualtype_next(&type)) {
+            if (type.data->visual_id != screen.root_visual) continue;
+            const auto kind = type.data->_class;
+            return QStringLiteral("%1-bit %2")
+                .arg(depths.data->depth)
+                .arg(QLatin1String(kind < std::size(classes) ? classes[kind] : "visual"));
+        }
+    }
+    return QStringLiteral("unknown visual");
+}
+#endif
+
+// Qt paints true colour of 15 bits or more; on a screen of a colour map (8-bit PseudoColor)
+// its every paint fails and the window stays black. Refused instead, like no display.
+void refuseunpaintablescreen() {
+#ifdef NEBULAE_XCB
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr) return;
+    for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(x11->connection())); screen.rem;
+         xcb_screen_next(&screen)) {
+        const QString visual = describevisual(*screen.data);
+        if (screen.data->root_depth >= 15 && visual.endsWith(QLatin1String(" TrueColor"))) continue;
+        refuse(QStringLiteral("cannot paint on this display's %1 screen (%2)")
+                   .arg(visual, named({"DISPLAY"})));
+    }
+#endif
+}
+
 // Qt ends the program when its last window closes, but not when another program destroys
 // the window under it (xdotool windowclose, xkill's kind): then the program ends too.
 class DestroyWatch : public QAbstractNativeEventFilter {
@@ -110,10 +169,12 @@ int run(int argc, char* argv[], const std::function<void(Form1&)>& watch) {
     const QtMessageHandler previous = qInstallMessageHandler(holdback);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
+    qtshandler = qInstallMessageHandler(reportlostdisplay);
     for (const QString& line : std::as_const(heldback)) {
         std::fprintf(stderr, "%s\n", qPrintable(line));
     }
     refuseundrawablescale();
+    refuseunpaintablescreen();
     // Events in the order they came: Qt's xcb drops a window's change of size when a later
     // one waits in the queue, even with a click between the two, and the click is then
     // handled against a size the window no longer has. (Its platform turns this on as the

@@ -14,6 +14,8 @@ frames a run sent it. tests/e2e/CMakeLists.txt names the tests that do.
 
 import contextlib
 import os
+import random
+import re
 import shutil
 import subprocess
 import sys
@@ -22,9 +24,10 @@ import time
 
 import xsession
 from privatewine import privatewine
-from xsession import MARGIN, CAPTION, ProgramTest, Sway, Weston, hexcolour, scaling
+from xsession import MARGIN, CAPTION, ProgramTest, Sway, Weston, hexcolour, scaling, wait_until
 
 CLIENT = (386, 367)  # the window's first client area at 96 dpi
+FOREIGN = (255, 0, 255)  # what another program's shared memory holds, in foreign()
 BIG = (3840, 2160)  # a screen on which a run takes measurable time
 QUARTERS = ("upper left", "lower left", "upper right", "lower right")
 
@@ -658,6 +661,267 @@ class EndToEnd(PictureTest):
                 said = self.refused(case, {**base, **env}, cwd=home, timeout=30)
                 self.assertEqual(os.listdir(home), [], f"{case}: what the program left")
         self.say(f"{len(cases)} ways to have no display, each one line and status 1: {said}")
+
+    def foreign(self, x, count, size):
+        """In the X server's IPC namespace, count System V segments of size bytes that another
+        program made, each all FOREIGN: the numbers a program in a fresh namespace of its own
+        gets for its first segments."""
+        script = ("import ctypes, sys\n"
+                  "libc = ctypes.CDLL(None)\n"
+                  "libc.shmat.restype = ctypes.c_void_p\n"
+                  "libc.shmat.argtypes = (ctypes.c_int, ctypes.c_void_p, ctypes.c_int)\n"
+                  "count, size = int(sys.argv[1]), int(sys.argv[2])\n"
+                  "for _ in range(count):\n"
+                  "    number = libc.shmget(0, size, 0o1600)\n"
+                  "    ctypes.memmove(libc.shmat(number, None, 0), b'\\xff\\x00\\xff\\xff' * (size // 4), size)\n"
+                  "    print(number)\n")
+        made = x.run("nsenter", f"--ipc=/proc/{x.process.pid}/ns/ipc", sys.executable, "-c",
+                     script, count, size)
+        self.assertEqual([int(n) for n in made.split()], list(range(count)),
+                         "the numbers of the foreign segments")
+
+    def test_foreignipc(self):
+        """The program in an IPC namespace of its own (a container that shares the host's X
+        socket), its X server in another whose System V segments 0 to 7 are another program's
+        memory, all magenta: the map shows the program's own picture, a whole cloud with the
+        run's colours at its corners, however it shares its pixels. By descriptor (memfd);
+        as with a server that takes no descriptors (NEBULAE_XSHM_NOFD=1), where a segment must
+        first prove the server sees it; over TCP, which carries no descriptors. And in the
+        server's own namespace, where the segment proves itself and is used."""
+        seen = []
+        with self.xserver(1024, 768, ["-listen", "tcp"], wrapper=["unshare", "--ipc"]) as x:
+            self.foreign(x, 8, 4 << 20)
+            server = ["nsenter", f"--ipc=/proc/{x.process.pid}/ns/ipc"]
+            own = ["unshare", "--ipc"]
+            tcp = {"DISPLAY": "127.0.0.1" + x.display}
+            nofd = {"NEBULAE_XSHM_NOFD": "1"}
+            cases = {"by descriptor": (own, {}, "/memfd:nebulae-map"),
+                     "no descriptors": (own, nofd, None),
+                     "over TCP": (own, tcp, None),
+                     "no descriptors, the server's namespace": (server, nofd, "/SYSV")}
+            for case, (wrapper, env, shared) in cases.items():
+                with self.start(x, self.args.probe, env, wrapper) as program:
+                    _, background = (hexcolour(c) for c in program.line("colours"))
+                    left, top, width, height = program.geometry()
+                    before = x.grab(left, top, width, height)
+                    x.click(left + width // 2, top + height // 2)
+                    run = probe_run(program)
+                    image = program.settle(left, top, width, height, before=before)
+                    self.assertNotIn(FOREIGN, image.colours(0, 0, width, height),
+                                     f"{case}: the foreign memory on the screen")
+                    colours = self.assertCloud(image, MARGIN, MARGIN, width - 2 * MARGIN,
+                                               height - 2 * MARGIN, background, run)
+                    with open(f"/proc/{program.process.pid}/maps") as maps:
+                        mapped = maps.read()
+                    for kind in ("/memfd:nebulae-map", "/SYSV"):
+                        self.assertEqual(kind in mapped, kind == shared,
+                                         f"{case}: the program maps {kind}")
+                    seen.append(f"{case} ({shared or 'pixels in requests'}): {colours} colours")
+        self.say("a whole cloud " + "; ".join(seen))
+
+    def test_killed(self):
+        """Killed (SIGKILL: nothing of its own is done) at random points of 20 lives, each
+        resized to a size of its own (new memory shared) and clicked, the program leaves no
+        memory behind: no System V segment in the IPC namespace it shares with its X server,
+        and no process there, the server included, maps any of its images. Every other one
+        shares by System V segments (NEBULAE_XSHM_NOFD=1), the rest by descriptor."""
+        seed = random.randrange(1 << 30)
+        chance = random.Random(seed)
+        with self.xserver(1024, 768, wrapper=["unshare", "--ipc"]) as x:
+            namespace = f"--ipc=/proc/{x.process.pid}/ns/ipc"
+            ours = os.readlink(f"/proc/{x.process.pid}/ns/ipc")
+
+            def left():
+                segments = [line for line in x.run("nsenter", namespace, "ipcs", "-m").splitlines()
+                            if re.match(r"0x[0-9a-f]+ ", line)]
+                mapping = []
+                for pid in filter(str.isdigit, os.listdir("/proc")):
+                    with contextlib.suppress(OSError):
+                        if os.readlink(f"/proc/{pid}/ns/ipc") != ours:
+                            continue
+                        with open(f"/proc/{pid}/maps") as maps:
+                            mapping += [f"{pid}: {line.split()[-2]}" for line in maps
+                                        if "nebulae-map" in line or "/SYSV" in line]
+                return segments + mapping
+
+            kills = []
+            for life in range(20):
+                env = {"NEBULAE_XSHM_NOFD": "1"} if life % 2 else {}
+                with self.start(x, self.args.nebulae, env, ["nsenter", namespace]) as program:
+                    size = (chance.randrange(200, 1000), chance.randrange(150, 760))
+                    x.xdotool("windowsize", program.window, *size)
+                    x.click(size[0] // 2, size[1] // 2)
+                    delay = chance.uniform(0, 0.8)
+                    time.sleep(delay)
+                    program.process.kill()
+                    program.process.wait(timeout=10)
+                kills.append(f"{delay:.2f}")
+                try:
+                    wait_until(lambda: not left(), 10, "the server to let go of the memory")
+                except AssertionError:
+                    self.fail(f"life {life + 1} (seed {seed}), killed {delay:.2f} s after its "
+                              f"click, left {left()}")
+        self.say(f"20 programs killed, nothing left (seed {seed}; seconds after the click: "
+                 f"{', '.join(kills)})")
+
+    def test_fractional(self):
+        """At fractional scales, set by QT_SCALE_FACTOR or by the desktop's Xft.dpi, the map's
+        X window is the image's size in device pixels, at the device pixel nearest the map's
+        corner; after a run every pixel of it shows the picture, and every pixel of the client
+        area around it the face colour: no row or column of the picture cut, no line of
+        another colour in the margin."""
+        cases = {  # the map's window: x, y, width, height
+            "QT_SCALE_FACTOR=1.1": (9, 9, 407, 387), "QT_SCALE_FACTOR=1.15": (9, 9, 426, 404),
+            "QT_SCALE_FACTOR=1.2": (10, 10, 444, 422), "QT_SCALE_FACTOR=1.3": (10, 10, 481, 457),
+            "QT_SCALE_FACTOR=1.33": (11, 11, 493, 467), "QT_SCALE_FACTOR=1.4": (11, 11, 518, 492),
+            "QT_SCALE_FACTOR=1.75": (14, 14, 648, 615), "QT_SCALE_FACTOR=2.2": (18, 18, 814, 773),
+            "Xft.dpi 110": (9, 9, 424, 403), "Xft.dpi 115": (10, 10, 444, 421),
+            "Xft.dpi 125": (10, 10, 482, 458), "Xft.dpi 134": (11, 11, 517, 490),
+            "Xft.dpi 168": (14, 14, 648, 615)}
+        with self.xserver(1280, 1024) as x:
+            for case, expected in cases.items():
+                name, value = re.split("[= ]", case)
+                env = {name: value} if name.startswith("QT_") else {}
+                with scaling(x, value if name == "Xft.dpi" else 96):
+                    with self.start(x, self.args.probe, env) as program:
+                        face, background = (hexcolour(c) for c in program.line("colours"))
+                        reported = tuple(int(v) for v in program.line("map"))
+                        self.assertEqual(reported, expected[2:], f"{case}: the map's image")
+                        children = x.run("xwininfo", "-children", "-id", program.window)
+                        found = re.findall(r"\)\s+(\d+)x(\d+)\+(\d+)\+(\d+)", children)
+                        self.assertEqual(len(found), 1, f"{case}: the windows in the program's")
+                        w, h, mx, my = (int(v) for v in found[0])
+                        self.assertEqual((mx, my, w, h), expected, f"{case}: the map's window")
+                        left, top, width, height = program.geometry()
+                        x.click(left + width // 2, top + height // 2)
+                        run = probe_run(program)
+                        image = program.settle(left, top, width, height)
+                        self.assertCloud(image, mx, my, w, h, background, run)
+                        around = {"above": (0, 0, width, my), "left": (0, my, mx, h),
+                                  "right": (mx + w, my, width - mx - w, h),
+                                  "below": (0, my + h, width, height - my - h)}
+                        for side, strip in around.items():
+                            self.assertEqual(image.colours(*strip), {face},
+                                             f"{case}: the margin {side} the map")
+        self.say(f"{len(cases)} scales, each map's window its image's size, whole, in whole "
+                 "margins")
+
+    def test_depths(self):
+        """On screens of 16, 24 and 30 bits a pixel the window shows whole margins and the
+        picture, in the colours the screen can show; an 8-bit screen of a colour map, which
+        Qt cannot paint, is refused in one line with status 1, never shown black."""
+        seen = []
+        for depth, within in ((8, None), (16, 8), (24, 0), (30, 1)):
+            with self.xserver(1024, 768, depth=depth) as x:
+                if within is None:
+                    said = self.refused(f"{depth} bits", x.clientenv(),
+                                        ignore=("QStandardPaths",))
+                    seen.append(f"{depth} bits refused ({said})")
+                    continue
+                with self.start(x, self.args.probe) as program:
+                    face, background = (hexcolour(c) for c in program.line("colours"))
+                    left, top, width, height = program.geometry()
+                    x.click(left + width // 2, top + height // 2)
+                    low, high, diagonal = probe_run(program)
+                    image = program.settle(left, top, width, height)
+
+                def near(colour, expected):
+                    return all(abs(a - b) <= within for a, b in zip(colour, expected))
+
+                w, h = width - 2 * MARGIN, height - 2 * MARGIN
+                around = image.colours(0, 0, width, MARGIN) | image.colours(0, 0, MARGIN, height) \
+                    | image.colours(width - MARGIN, 0, MARGIN, height) \
+                    | image.colours(0, height - MARGIN, width, MARGIN)
+                self.assertTrue(all(near(c, face) for c in around),
+                                f"{depth} bits: the margin shows {sorted(around)[:4]}, face {face}")
+                first = (MARGIN, MARGIN) if diagonal == "tl" else (MARGIN, MARGIN + h - 1)
+                last = (MARGIN + w - 1, MARGIN + h - 1) if diagonal == "tl" else (MARGIN + w - 1,
+                                                                                  MARGIN)
+                corners = (image.pixel(*first), image.pixel(*last))
+                self.assertTrue(near(corners[0], low) and near(corners[1], high),
+                                f"{depth} bits: the corners show {corners}, the run picked "
+                                f"{low} and {high}")
+                colours = len(image.colours(MARGIN, MARGIN, w, h))
+                seen.append(f"{depth} bits: {colours} colours")
+        self.say("; ".join(seen))
+
+    @contextlib.contextmanager
+    def sessionbus(self, x):
+        """A D-Bus session bus of the test's own, its address, and a way to end it."""
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               env=x.env(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, text=True)
+        try:
+            yield bus.stdout.readline().strip(), bus
+        finally:
+            if bus.poll() is None:
+                bus.kill()
+            bus.wait(timeout=10)
+
+    def onbus(self, x, address, pid):
+        """Whether a process has a connection to the bus at address."""
+        def ask(*call):
+            return x.run("dbus-send", f"--bus={address}", "--print-reply=literal",
+                         "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                         f"org.freedesktop.DBus.{call[0]}", *call[1:])
+        names = [n for n in ask("ListNames").split() if n.startswith(":")]
+        return any(ask("GetConnectionUnixProcessID", f"string:{n}").split()[-1] == str(pid)
+                   for n in names)
+
+    def test_sessionbus(self):
+        """The session bus going away while a run paints (the desktop session ends, or the bus
+        started for the display dies) leaves the program running: the run ends, a later click
+        paints, and a close request ends it with status 0. The program reads GNOME's
+        animation setting through dconf, on that bus."""
+        with self.xserver(1024, 768) as x, self.sessionbus(x) as (address, bus):
+            env = {"DBUS_SESSION_BUS_ADDRESS": address, "GSETTINGS_BACKEND": "dconf"}
+            with self.start(x, self.args.probe, env) as program:
+                left, top, width, height = program.geometry()
+                centre = (left + width // 2, top + height // 2)
+                x.click(*centre)
+                probe_run(program)  # the setting is read as a run starts
+                self.assertTrue(self.onbus(x, address, program.process.pid),
+                                "the program is not on the session bus: the test shows nothing")
+                x.click(*centre)
+                program.line("begin")
+                bus.kill()
+                probe_run(program)
+                program.line("end")
+                before = program.settle(left, top, width, height)
+                x.click(*centre)
+                probe_run(program)
+                program.settle(left, top, width, height, before=before)
+                x.run(x.xwindow, "close", program.window)
+                took, runs = self.ended(program, "the close request")
+        self.assertEqual(runs, 3, "runs for three clicks")
+        self.say(f"the bus gone during a run: the run ended, the next click painted, status 0 "
+                 f"{took:.2f} s after the close request")
+
+    def test_serverdied(self):
+        """The X server dying, with the program idle or during a run, and the session bus with
+        it, ends the program with one line of its own and status 1."""
+        seen = []
+        for during in (False, True):
+            with self.xserver(1024, 768) as x, self.sessionbus(x) as (address, bus):
+                env = {"DBUS_SESSION_BUS_ADDRESS": address, "GSETTINGS_BACKEND": "dconf"}
+                with self.start(x, self.args.nebulae, env) as program:
+                    if during:
+                        left, top, width, height = program.geometry()
+                        x.click(left + width // 2, top + height // 2)
+                        time.sleep(0.2)
+                    x.process.kill()
+                    bus.kill()
+                    try:
+                        status = program.process.wait(timeout=30)
+                    except subprocess.TimeoutExpired:
+                        self.fail("the program was still running 30 s after its X server died")
+                    said = program.said()
+                    case = "during a run" if during else "idle"
+                    self.assertEqual(status, 1, f"{case}: the exit status, saying {said}")
+                    self.assertTrue(len(said) == 1 and said[0].startswith("nebulae: "),
+                                    f"{case}: the program said {said}, not one line of its own")
+                    seen.append(f"{case}: {said[0]}")
+        self.say("; ".join(seen))
 
     def test_widgets(self):
         """The Windows program's widget tests (--widgets), which need a display under Wine."""

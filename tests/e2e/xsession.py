@@ -78,18 +78,20 @@ def hexcolour(text):
 
 
 class Xserver:
-    """Xvfb on a display number it picks itself (-displayfd), at 96 dpi. launcher is what
-    runs the programs on it: empty for native ones, ["wine"] for Windows ones."""
+    """Xvfb on a display number it picks itself (-displayfd), at 96 dpi and depth bits a
+    pixel. launcher is what runs the programs on it: empty for native ones, ["wine"] for
+    Windows ones; wrapper what runs the server itself (["unshare", "--ipc"], say)."""
 
-    def __init__(self, xwindow, width, height, launcher=(), options=()):
+    def __init__(self, xwindow, width, height, launcher=(), options=(), depth=24, wrapper=()):
         self.xwindow = xwindow
         self.launcher = list(launcher)
         self.width, self.height = width, height
         self.home = tempfile.TemporaryDirectory(prefix="nebulae-e2e-")
         readfd, writefd = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(writefd), "-screen", "0", f"{width}x{height}x24",
-             "-dpi", "96", "-nolisten", "tcp", "-noreset", *options],
+            [*wrapper, "Xvfb", "-displayfd", str(writefd), "-screen", "0",
+             f"{width}x{height}x{depth}", "-dpi", "96", "-nolisten", "tcp", "-noreset",
+             *options],
             pass_fds=(writefd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(writefd)
         with os.fdopen(readfd) as announced:
@@ -472,9 +474,9 @@ class Program:
     ended on leaving. A program under a launcher (Wine) keeps a clock of its own (see
     hosttime)."""
 
-    def __init__(self, xserver, binary, env=None):
+    def __init__(self, xserver, binary, env=None, wrapper=()):
         self.x = xserver
-        self.process = subprocess.Popen([*xserver.launcher, binary],
+        self.process = subprocess.Popen([*wrapper, *xserver.launcher, binary],
                                         env={**xserver.clientenv(), **(env or {})},
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.PIPE, text=True)
@@ -609,13 +611,15 @@ class ProgramTest(unittest.TestCase):
         self.args = args
         self.programs = []
 
-    def xserver(self, width, height, options=()):
-        """A private X server; options go to Xvfb."""
-        return Xserver(self.args.xwindow, width, height, self.args.launcher, options)
+    def xserver(self, width, height, options=(), depth=24, wrapper=()):
+        """A private X server; options go to Xvfb, wrapper runs it (see Xserver)."""
+        return Xserver(self.args.xwindow, width, height, self.args.launcher, options, depth,
+                       wrapper)
 
-    def start(self, x, binary, env=None):
-        """binary on x, to be entered (with) for as long as it should run."""
-        program = Program(x, binary, env)
+    def start(self, x, binary, env=None, wrapper=()):
+        """binary on x, to be entered (with) for as long as it should run; wrapper runs it
+        (["unshare", "--ipc"], say), execing it in the same process."""
+        program = Program(x, binary, env, wrapper)
         self.programs.append(program)
         return program
 

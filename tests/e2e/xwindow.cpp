@@ -23,13 +23,16 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,25 +53,59 @@ int shiftof(unsigned long mask) {
     return shift;
 }
 
+// A screen's pixels as 8-bit red, green and blue, whatever its visual: true colour of any
+// depth (16, 24 and 30 bits) scaled from its channels' widths, and a colour map's entries
+// (an 8-bit screen) as the server holds them.
+class ScreenColours {
+  public:
+    ScreenColours(Display* display, XImage* image) : display(display), image(image) {
+        channels = {{{image->red_mask, shiftof(image->red_mask)},
+                     {image->green_mask, shiftof(image->green_mask)},
+                     {image->blue_mask, shiftof(image->blue_mask)}}};
+        truecolour = DefaultVisual(display, DefaultScreen(display))->c_class == TrueColor;
+    }
+
+    void rgb(unsigned long pixel, unsigned char* out) {
+        if (!truecolour) {
+            auto [known, added] = mapped.try_emplace(pixel);
+            if (added) {
+                XColor colour{};
+                colour.pixel = pixel;
+                XQueryColor(display, DefaultColormap(display, DefaultScreen(display)), &colour);
+                known->second = {static_cast<unsigned char>(colour.red >> 8),
+                                 static_cast<unsigned char>(colour.green >> 8),
+                                 static_cast<unsigned char>(colour.blue >> 8)};
+            }
+            std::memcpy(out, known->second.data(), 3);
+            return;
+        }
+        for (const auto& [mask, shift] : channels) {
+            const unsigned long top = mask >> shift;
+            const unsigned long value = (pixel & mask) >> shift;
+            *out++ = static_cast<unsigned char>((value * 255 + top / 2) / top);
+        }
+    }
+
+  private:
+    Display* display;
+    XImage* image;
+    std::array<std::pair<unsigned long, int>, 3> channels;
+    bool truecolour;
+    std::map<unsigned long, std::array<unsigned char, 3>> mapped;
+};
+
 int grab(Display* display, int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return fail("grab needs a positive width and height");
     XImage* image =
         XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
                   static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) return fail("XGetImage failed");
-    const int rshift = shiftof(image->red_mask);
-    const int gshift = shiftof(image->green_mask);
-    const int bshift = shiftof(image->blue_mask);
-
+    ScreenColours colours(display, image);
     std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
     std::size_t at = 0;
     for (int row = 0; row < height; ++row) {
-        for (int col = 0; col < width; ++col) {
-            const unsigned long pixel = XGetPixel(image, col, row);
-            rgb[at++] = static_cast<unsigned char>((pixel & image->red_mask) >> rshift);
-            rgb[at++] = static_cast<unsigned char>((pixel & image->green_mask) >> gshift);
-            rgb[at++] = static_cast<unsigned char>((pixel & image->blue_mask) >> bshift);
-        }
+        for (int col = 0; col < width; ++col, at += 3)
+            colours.rgb(XGetPixel(image, col, row), &rgb[at]);
     }
     XDestroyImage(image);
     std::printf("P6\n%d %d\n255\n", width, height);
