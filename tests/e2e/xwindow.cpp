@@ -204,15 +204,23 @@ int quarters(Display* display, int x, int y, int width, int height, int millisec
     return std::fflush(stdout) == 0 ? 0 : fail("cannot write the frames");
 }
 
+// The bytes of an image as the server sent them: compared as they are, turned into colours
+// only once the recording is over, so that a grab takes as little time as it can.
+bool samepixels(const XImage* one, const XImage* other) {
+    return one != nullptr && other != nullptr &&
+           std::memcmp(one->data, other->data,
+                       static_cast<std::size_t>(one->bytes_per_line) * one->height) == 0;
+}
+
 int record(Display* display, int x, int y, int width, int height, int milliseconds,
            const std::string& folder) {
     if (width <= 0 || height <= 0) return fail("record needs a positive width and height");
     struct Frame {
         long long time;
-        std::vector<unsigned char> rgb;
+        XImage* image;
     };
-    std::vector<Frame> kept;  // written at the end: the disk must not stall the grabs
-    Frame last{0, {}};
+    std::vector<Frame> grabs;  // every grab, kept until the end: the disk must not stall them
+    std::vector<std::size_t> kept;
     const long long until = microseconds() + 1000LL * milliseconds;
     while (microseconds() < until) {
         const long long start = microseconds();
@@ -220,23 +228,31 @@ int record(Display* display, int x, int y, int width, int height, int millisecon
             XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
                       static_cast<unsigned>(height), AllPlanes, ZPixmap);
         if (image == nullptr) return fail("XGetImage failed");
-        Frame now{start, rgbof(image)};
-        XDestroyImage(image);
-        if (now.rgb == last.rgb && (kept.empty() || now.rgb != kept.back().rgb)) {
-            kept.push_back(last);
+        if (!grabs.empty() && samepixels(image, grabs.back().image)) {
+            XDestroyImage(image);  // the picture held: keep the first grab of it, once
+            if (kept.empty() || !samepixels(grabs.back().image, grabs[kept.back()].image)) {
+                kept.push_back(grabs.size() - 1);
+            }
+        } else {
+            grabs.push_back({start, image});
         }
-        if (now.rgb != last.rgb) last = std::move(now);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));  // leave the server to paint
     }
-    for (std::size_t n = 0; n < kept.size(); ++n) {
+    int status = 0;
+    for (std::size_t n = 0; n < kept.size() && status == 0; ++n) {
         char name[24];
         std::snprintf(name, sizeof name, "%04zu", n);
         std::FILE* file = std::fopen((folder + "/" + name + ".ppm").c_str(), "wb");
-        if (file == nullptr) return fail("cannot write a frame into the folder");
-        writeppm(file, width, height, kept[n].rgb);
-        if (std::fclose(file) != 0) return fail("cannot write a frame into the folder");
-        std::printf("frame %s %lld\n", name, kept[n].time);
+        if (file == nullptr) {
+            status = fail("cannot write a frame into the folder");
+            break;
+        }
+        writeppm(file, width, height, rgbof(grabs[kept[n]].image));
+        if (std::fclose(file) != 0) status = fail("cannot write a frame into the folder");
+        std::printf("frame %s %lld\n", name, grabs[kept[n]].time);
     }
+    for (const Frame& grab : grabs) XDestroyImage(grab.image);
+    if (status != 0) return status;
     return std::fflush(stdout) == 0 ? 0 : fail("cannot write the frames");
 }
 
