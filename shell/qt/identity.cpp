@@ -6,7 +6,7 @@
 namespace shell {
 
 void setidentity() {
-    QGuiApplication::setDesktopFileName(appid);
+    QGuiApplication::setDesktopFileName(QStringLiteral(NEBULAE_APP_ID));
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/nebulae-48.png"));
     icon.addFile(QStringLiteral(":/icons/nebulae-256.png"));

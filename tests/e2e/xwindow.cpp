@@ -18,6 +18,12 @@
 //                             each quarter of the 257 x 257 grid (upper left, lower left, upper
 //                             right, lower right: the order a run fills them) no longer show the
 //                             background RRGGBB, of "cells N" inside each, printed first
+//   xwindow record X Y W H MILLISECONDS FOLDER
+//                             grabs that rectangle again and again for so long and keeps each
+//                             picture that differs from the last one kept, once two grabs in
+//                             a row agree on it (so not a present caught half sent), as
+//                             FOLDER/NNNN.ppm, printing "frame NNNN TIME" for each: when the
+//                             first of its two grabs was asked for (monotonic microseconds)
 // WINDOW is a window id in decimal or 0x-hex, as xdotool prints it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -94,22 +100,32 @@ class ScreenColours {
     std::map<unsigned long, std::array<unsigned char, 3>> mapped;
 };
 
+// An image's pixels as red, green and blue bytes, row by row.
+std::vector<unsigned char> rgbof(Display* display, XImage* image) {
+    ScreenColours colours(display, image);
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(image->width) * image->height * 3);
+    std::size_t at = 0;
+    for (int row = 0; row < image->height; ++row) {
+        for (int col = 0; col < image->width; ++col, at += 3)
+            colours.rgb(XGetPixel(image, col, row), &rgb[at]);
+    }
+    return rgb;
+}
+
+void writeppm(std::FILE* file, int width, int height, const std::vector<unsigned char>& rgb) {
+    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+    std::fwrite(rgb.data(), 1, rgb.size(), file);
+}
+
 int grab(Display* display, int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return fail("grab needs a positive width and height");
     XImage* image =
         XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
                   static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) return fail("XGetImage failed");
-    ScreenColours colours(display, image);
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
-    std::size_t at = 0;
-    for (int row = 0; row < height; ++row) {
-        for (int col = 0; col < width; ++col, at += 3)
-            colours.rgb(XGetPixel(image, col, row), &rgb[at]);
-    }
+    const std::vector<unsigned char> rgb = rgbof(display, image);
     XDestroyImage(image);
-    std::printf("P6\n%d %d\n255\n", width, height);
-    std::fwrite(rgb.data(), 1, rgb.size(), stdout);
+    writeppm(stdout, width, height, rgb);
     return std::fflush(stdout) == 0 ? 0 : fail("cannot write the image");
 }
 
@@ -226,6 +242,58 @@ int quarters(Display* display, int x, int y, int width, int height, int millisec
     return std::fflush(stdout) == 0 ? 0 : fail("cannot write the frames");
 }
 
+// The bytes of an image as the server sent them: compared as they are, turned into colours
+// only once the recording is over, so that a grab takes as little time as it can.
+bool samepixels(const XImage* one, const XImage* other) {
+    return one != nullptr && other != nullptr &&
+           std::memcmp(one->data, other->data,
+                       static_cast<std::size_t>(one->bytes_per_line) * one->height) == 0;
+}
+
+int record(Display* display, int x, int y, int width, int height, int milliseconds,
+           const std::string& folder) {
+    if (width <= 0 || height <= 0) return fail("record needs a positive width and height");
+    struct Frame {
+        long long time;
+        XImage* image;
+    };
+    std::vector<Frame> grabs;  // every grab, kept until the end: the disk must not stall them
+    std::vector<std::size_t> kept;
+    const long long until = microseconds() + 1000LL * milliseconds;
+    while (microseconds() < until) {
+        const long long start = microseconds();
+        XImage* image =
+            XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (image == nullptr) return fail("XGetImage failed");
+        if (!grabs.empty() && samepixels(image, grabs.back().image)) {
+            XDestroyImage(image);  // the picture held: keep the first grab of it, once
+            if (kept.empty() || !samepixels(grabs.back().image, grabs[kept.back()].image)) {
+                kept.push_back(grabs.size() - 1);
+            }
+        } else {
+            grabs.push_back({start, image});
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // leave the server to paint
+    }
+    int status = 0;
+    for (std::size_t n = 0; n < kept.size() && status == 0; ++n) {
+        char name[24];
+        std::snprintf(name, sizeof name, "%04zu", n);
+        std::FILE* file = std::fopen((folder + "/" + name + ".ppm").c_str(), "wb");
+        if (file == nullptr) {
+            status = fail("cannot write a frame into the folder");
+            break;
+        }
+        writeppm(file, width, height, rgbof(display, grabs[kept[n]].image));
+        if (std::fclose(file) != 0) status = fail("cannot write a frame into the folder");
+        std::printf("frame %s %lld\n", name, grabs[kept[n]].time);
+    }
+    for (const Frame& grab : grabs) XDestroyImage(grab.image);
+    if (status != 0) return status;
+    return std::fflush(stdout) == 0 ? 0 : fail("cannot write the frames");
+}
+
 int clicks(Display* display, int x, int y, int count, int gap) {
     XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
     for (int i = 0; i < count; ++i) {
@@ -266,10 +334,15 @@ int main(int argc, char* argv[]) {
     } else if (command == "watch" && argc == 7) {
         status = watch(display, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
                        std::atoi(argv[5]), std::atoi(argv[6]));
+    } else if (command == "record" && argc == 8) {
+        status = record(display, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                        std::atoi(argv[5]), std::atoi(argv[6]), argv[7]);
     } else {
-        std::fprintf(stderr,
-                     "usage: xwindow grab X Y W H | geometry WINDOW | close WINDOW"
-                     " | clicks X Y COUNT GAP | watch X Y W H MILLISECONDS\n");
+        std::fprintf(
+            stderr,
+            "usage: xwindow grab X Y W H | geometry WINDOW | close WINDOW"
+            " | clicks X Y COUNT GAP | watch X Y W H MILLISECONDS"
+            " | quarters X Y W H MILLISECONDS RRGGBB | record X Y W H MILLISECONDS FOLDER\n");
     }
     XCloseDisplay(display);
     return status;
