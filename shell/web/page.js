@@ -9,6 +9,11 @@ var nebulaePage = (() => {
   const map = document.getElementById("map");
   const description = document.getElementById("mapdescription");
   const context = map.getContext("2d", { alpha: false });
+  // Without WebAssembly the program cannot start: the page says so instead of a map.
+  if (typeof WebAssembly !== "object") {
+    map.style.display = "none";
+    document.getElementById("nowebassembly").hidden = false;
+  }
 
   // The window's events, as the core has them. A click only waits: its run comes once
   // the events that came with it are handled.

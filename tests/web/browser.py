@@ -1,19 +1,25 @@
 #!/usr/bin/env python3
 """The page build/web/nebulae.html in a real browser, opened from disk as a user opens it:
-headless Chromium through WebDriver (chromedriver), or with --browser webkit WebKitGTK's
-MiniBrowser (Safari's engine) through WebKitWebDriver, in an Xvfb of its own. The browser's
+headless Chromium through WebDriver (chromedriver), with --browser webkit WebKitGTK's
+MiniBrowser (Safari's engine) through WebKitWebDriver, in an Xvfb of its own, or with
+--browser firefox headless Firefox ESR through WebDriver BiDi (puppeteer-core, in the node
+process firefox.js: Debian packages no geckodriver). The same cases run in each. The browser's
 own input reaches the page (WebDriver's pointer actions), screenshots show what the browser
 composed, and a script injected into the page watches what it does: each present (a canvas
 putImageData) with its animation frame, each change of the map's busy state and canvas
 size, and each click it was given.
 
-    browser.py --page build/web/nebulae.html [--browser chromium|webkit] [Case.test_name ...]
+    browser.py --page build/web/nebulae.html [--browser chromium|webkit|firefox] [Case.test_name ...]
+
+Firefox's needs node and puppeteer-core where NODE_PATH points (scripts/web installs it in
+build/web/npm/node_modules from tests/web/package-lock.json).
 """
 
 import argparse
 import base64
 import contextlib
 import io
+import json
 import os
 import pathlib
 import signal
@@ -46,6 +52,8 @@ SCHEMES = {
     # WebKitGTK keeps one ButtonFace for both.
     "webkit": ({"ButtonFace": (192, 192, 192), "Canvas": (255, 255, 255)},
                {"ButtonFace": (192, 192, 192), "Canvas": (30, 30, 30)}),
+    "firefox": ({"ButtonFace": (233, 233, 237), "Canvas": (255, 255, 255)},
+                {"ButtonFace": (43, 42, 51), "Canvas": (28, 27, 34)}),
 }
 LIGHT, DARK = SCHEMES["chromium"]
 
@@ -99,22 +107,14 @@ window.quarters = background => {
 
 
 class Browser:
-    """One browser with the page open; the subclasses say how each sizes and scales it."""
-
-    def __init__(self, driver):
-        self.driver = driver
+    """One browser with the page open; the subclasses say how each is driven, sized and
+    scaled."""
 
     def media(self, **features):
-        raise unittest.SkipTest(f"{BROWSER}'s WebDriver cannot set {', '.join(features)}")
+        raise unittest.SkipTest(f"{BROWSER}'s driver cannot set {', '.join(features)}")
 
     def accessibilitytree(self):
-        raise unittest.SkipTest(f"{BROWSER}'s WebDriver shows no accessibility tree")
-
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
-
-    def map(self):
-        return self.driver.find_element("id", "map")
+        raise unittest.SkipTest(f"{BROWSER}'s driver shows no accessibility tree")
 
     def place(self):
         """The map's place and size in CSS pixels, and its canvas's size in device pixels."""
@@ -123,9 +123,6 @@ class Browser:
 
     def watched(self):
         return self.js("return watched;")
-
-    def click(self):
-        ActionChains(self.driver).move_to_element(self.map()).click().perform()
 
     def runs(self):
         """Each run the page made, as [start, end] from the map's busy state."""
@@ -145,11 +142,7 @@ class Browser:
         while len(self.runs()) < count or self.busy():
             assert time.monotonic() < until, f"{len(self.runs())} runs of {count} after {limit} s"
             time.sleep(0.05)
-        self.driver.execute_async_script(
-            "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
-
-    def screenshot(self):
-        return Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
+        self.js("return new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)));")
 
     def canvas(self):
         """The canvas's own pixels, as the page last presented them."""
@@ -157,18 +150,51 @@ class Browser:
         return Image.open(io.BytesIO(base64.b64decode(url.split(",", 1)[1]))).convert("RGB")
 
 
-class Chromium(Browser):
+class Selenium(Browser):
+    """A browser through WebDriver (Selenium)."""
+
+    def __init__(self, driver):
+        self.driver = driver
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def title(self):
+        return self.driver.title
+
+    def map(self):
+        return self.driver.find_element("id", "map")
+
+    def click(self, count=1):
+        """`count` clicks of the primary button on the map's centre, at once."""
+        actions = ActionChains(self.driver).move_to_element(self.map())
+        for _ in range(count):
+            actions.click()
+        actions.perform()
+
+    def roleandname(self):
+        """The map's accessible role and name as the browser computes them."""
+        return self.map().aria_role, self.map().accessible_name
+
+    def screenshot(self):
+        return Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
+
+    def quit(self):
+        self.driver.quit()
+
+
+class Chromium(Selenium):
     """Headless Chromium: its DevTools Protocol sizes the page, sets its device pixel ratio
     and its media features, and shows its accessibility tree."""
 
     @staticmethod
-    def start(ratio):
+    def start(ratio, flags=()):
         options = webdriver.ChromeOptions()
         options.binary_location = "/usr/bin/chromium"
         # No network: the machine's is closed, and the page needs none.
         for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update",
-                     "--disable-sync", "--disable-quic"):
+                     "--disable-sync", "--disable-quic", *flags):
             options.add_argument(flag)
         return Chromium(webdriver.Chrome(service=Service("/usr/bin/chromedriver"),
                                          options=options))
@@ -193,7 +219,7 @@ class Chromium(Browser):
         return self.cdp("Accessibility.getFullAXTree")["nodes"]
 
 
-class WebKit(Browser):
+class WebKit(Selenium):
     """WebKitGTK's MiniBrowser in an Xvfb of its own: the window is sized until its page has
     the size asked for; the device pixel ratio is GTK's scale, set when it starts; the
     desktop's settings, which it takes its media features from, are an XSETTINGS manager's
@@ -258,11 +284,78 @@ class WebKit(Browser):
                                             height=rect["height"] + height - inner[1])
 
 
+class Firefox(Browser):
+    """Headless Firefox ESR through WebDriver BiDi: puppeteer-core in a node process of its
+    own (firefox.js), one JSON request and answer a line. BiDi sizes the page and sets its
+    device pixel ratio; the media features it cannot set are skipped."""
+
+    def __init__(self, bridge):
+        self.bridge = bridge
+
+    @staticmethod
+    def start(ratio):
+        bridge = subprocess.Popen(["node", str(pathlib.Path(__file__).with_name("firefox.js"))],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        browser = Firefox(bridge)
+        try:
+            browser.ask("start", executable="/usr/bin/firefox-esr")
+        except BaseException:
+            browser.quit()
+            raise
+        return browser
+
+    def ask(self, command, **request):
+        self.bridge.stdin.write(json.dumps({"command": command, **request}) + "\n")
+        self.bridge.stdin.flush()
+        line = self.bridge.stdout.readline()
+        assert line, f"firefox.js ended at {command}"
+        answer = json.loads(line)
+        if "error" in answer:
+            raise RuntimeError(f"Firefox, {command}: {answer['error']}")
+        return answer["value"]
+
+    def open(self, url):
+        self.ask("preload", source=WATCH)
+        self.ask("open", url=url)
+
+    def size(self, width, height, ratio=1):
+        self.ask("size", width=width, height=height, ratio=ratio)
+
+    def js(self, script, *args):
+        return self.ask("js", script=script, args=list(args))
+
+    def title(self):
+        return self.ask("title")
+
+    def click(self, count=1):
+        self.ask("click", count=count)
+
+    def roleandname(self):
+        raise unittest.SkipTest("WebDriver BiDi computes no accessible role or name")
+
+    def media(self, **features):
+        try:
+            self.ask("media", features={f.replace("_", "-"): v for f, v in features.items()})
+        except RuntimeError as error:
+            raise unittest.SkipTest(str(error))
+
+    def screenshot(self):
+        png = base64.b64decode(self.ask("screenshot"))
+        return Image.open(io.BytesIO(png)).convert("RGB")
+
+    def quit(self):
+        with contextlib.suppress(BrokenPipeError, AssertionError, RuntimeError):
+            self.ask("quit")
+        self.bridge.stdin.close()
+        self.bridge.wait()
+        self.bridge.stdout.close()
+
+
 @contextlib.contextmanager
 def page(width=CLIENT[0], height=CLIENT[1], ratio=1, **media):
-    browser = (Chromium if BROWSER == "chromium" else WebKit).start(ratio)
+    browser = {"chromium": Chromium, "webkit": WebKit, "firefox": Firefox}[BROWSER].start(ratio)
     try:
-        if BROWSER == "chromium":
+        if BROWSER != "webkit":
             browser.size(width, height, ratio)
             if media:
                 browser.media(**media)
@@ -271,13 +364,13 @@ def page(width=CLIENT[0], height=CLIENT[1], ratio=1, **media):
         while not browser.js("return document.getElementById('map').width > 0"):
             assert time.monotonic() < until, "the page never fitted its map"
             time.sleep(0.05)
-        if BROWSER != "chromium":
+        if BROWSER == "webkit":
             browser.size(width, height, ratio)
             if media:
                 browser.media(**media)
         yield browser
     finally:
-        browser.driver.quit()
+        browser.quit()
 
 
 def colours(image, box):
@@ -301,7 +394,7 @@ class Window(unittest.TestCase):
         """The title; the map 120 twips in on every side; a canvas in device pixels."""
         for ratio in (1, 2):
             with self.subTest(ratio=ratio), page(ratio=ratio) as browser:
-                self.assertEqual(browser.driver.title, "Nebulae!")
+                self.assertEqual(browser.title(), "Nebulae!")
                 self.assertEqual(browser.place(), [8, 8, 484, 351, 484 * ratio, 351 * ratio])
                 shot = browser.screenshot()
                 self.assertEqual(shot.size, (500 * ratio, 367 * ratio))
@@ -365,10 +458,7 @@ class Runs(unittest.TestCase):
     def test_burst_of_clicks(self):
         """Clicks during a run wait for it and each is a run of its own, none nested."""
         with page() as browser:
-            actions = ActionChains(browser.driver).move_to_element(browser.map())
-            for _ in range(5):
-                actions.click()
-            actions.perform()
+            browser.click(5)
             browser.waitruns(5)
             runs = browser.runs()
             clicks = browser.watched()["clicks"]
@@ -461,14 +551,44 @@ class Resize(unittest.TestCase):
             self.assertEqual(colours(shot, (493, 8, 592, 392)), {LIGHT["Canvas"]})
 
 
+class Unable(unittest.TestCase):
+    def test_says_what_it_needs(self):
+        """With JavaScript or WebAssembly turned off the page shows one line that says so,
+        and no map (Chromium: its switches turn each off; a V8 without its compiler has no WebAssembly)."""
+        if BROWSER != "chromium":
+            raise unittest.SkipTest("Chromium's switches turn JavaScript and WebAssembly off")
+        for flag, line in (
+                ("--blink-settings=scriptEnabled=false",
+                 "Nebulae! needs JavaScript, which is turned off."),
+                ("--js-flags=--jitless",
+                 "Nebulae! needs WebAssembly, which this browser lacks.")):
+            with self.subTest(flag=flag):
+                browser = Chromium.start(1, [flag])
+                try:
+                    browser.size(*CLIENT)
+                    browser.driver.get(PAGE.as_uri())
+                    time.sleep(0.5)  # the page's script, where it runs, has started
+                    body = browser.driver.find_element("tag name", "body")
+                    self.assertEqual(body.text, line)
+                    self.assertFalse(browser.map().is_displayed())
+                    # The line is on the screen: the margin's colour and the text's.
+                    shot = browser.screenshot()
+                    self.assertEqual(colours(shot, (0, 32, 500, 367)), {LIGHT["ButtonFace"]})
+                    self.assertGreater(len(colours(shot, (8, 8, 492, 32))), 2)
+                finally:
+                    browser.quit()
+
+
 class Accessible(unittest.TestCase):
     def test_named_image_whose_action_paints(self):
         """The map is an image "Cloud picture" with the desktop's description; the click an
         assistive technology's action sends (no pointer) paints a picture."""
         with page() as browser:
             # WebDriver's computed role and label, in every browser.
-            self.assertIn(browser.map().aria_role, ("img", "image"))
-            self.assertEqual(browser.map().accessible_name, "Cloud picture")
+            with contextlib.suppress(unittest.SkipTest):
+                role, name = browser.roleandname()
+                self.assertIn(role, ("img", "image"))
+                self.assertEqual(name, "Cloud picture")
             if BROWSER == "chromium":
                 nodes = browser.accessibilitytree()
                 images = [n for n in nodes if n.get("role", {}).get("value") == "image"]
@@ -492,7 +612,7 @@ def main():
     global PAGE, BROWSER, LIGHT, DARK
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True, type=pathlib.Path)
-    parser.add_argument("--browser", default="chromium", choices=("chromium", "webkit"))
+    parser.add_argument("--browser", default="chromium", choices=("chromium", "webkit", "firefox"))
     args, rest = parser.parse_known_args()
     PAGE, BROWSER = args.page.resolve(), args.browser
     LIGHT, DARK = SCHEMES[BROWSER]
