@@ -5,8 +5,8 @@ MiniBrowser (Safari's engine) through WebKitWebDriver, in an Xvfb of its own, or
 --browser firefox headless Firefox ESR through WebDriver BiDi (puppeteer-core, in the node
 process firefox.js: Debian packages no geckodriver). The same cases run in each. The browser's
 own input reaches the page (WebDriver's pointer actions), screenshots show what the browser
-composed, and a script injected into the page watches what it does: each present (a canvas
-putImageData) with its animation frame, each change of the map's busy state and canvas
+composed, and a script injected into the page watches what it does: each present (the canvas
+puts of one animation frame, a band each), each change of the map's busy state and canvas
 size, and each click it was given.
 
     browser.py --page build/web/nebulae.html [--browser chromium|webkit|firefox] [Case.test_name ...]
@@ -18,6 +18,7 @@ build/web/npm/node_modules from tests/web/package-lock.json).
 import argparse
 import base64
 import contextlib
+import hashlib
 import io
 import json
 import os
@@ -61,13 +62,14 @@ LIGHT, DARK = SCHEMES["chromium"]
 # own script, WebKitGTK once the page has loaded.
 WATCH = """
 if (!window.watched) {
-window.watched = { presents: [], changes: [], clicks: [] };
+window.watched = { puts: [], changes: [], clicks: [] };
 let frame = 0;  // animation frames so far
 const tick = () => { ++frame; requestAnimationFrame(tick); };
 requestAnimationFrame(tick);
 const put = CanvasRenderingContext2D.prototype.putImageData;
-CanvasRenderingContext2D.prototype.putImageData = function (image, x, y) {
-  watched.presents.push([performance.now(), x, y, image.width, image.height, frame]);
+CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...dirty) {
+  const [dx, dy, dw, dh] = dirty.length === 4 ? dirty : [0, 0, image.width, image.height];
+  watched.puts.push([performance.now(), x + dx, y + dy, dw, dh, frame]);
   return put.apply(this, arguments);
 };
 const set = Element.prototype.setAttribute;
@@ -123,6 +125,15 @@ class Browser:
 
     def watched(self):
         return self.js("return watched;")
+
+    def presents(self, since):
+        """The presents from `since` on: each animation frame's puts, as [time of its first,
+        [[left, top, width, height] of each put]]."""
+        presents = {}
+        for t, x, y, width, height, frame in self.watched()["puts"]:
+            if t >= since:
+                presents.setdefault(frame, [t, []])[1].append([x, y, width, height])
+        return list(presents.values())
 
     def runs(self):
         """Each run the page made, as [start, end] from the map's busy state."""
@@ -199,8 +210,8 @@ class Chromium(Selenium):
         return Chromium(webdriver.Chrome(service=Service("/usr/bin/chromedriver"),
                                          options=options))
 
-    def open(self, url):
-        self.cdp("Page.addScriptToEvaluateOnNewDocument", source=WATCH)
+    def open(self, url, before=""):
+        self.cdp("Page.addScriptToEvaluateOnNewDocument", source=before + WATCH)
         self.driver.get(url)
 
     def cdp(self, command, **params):
@@ -244,7 +255,9 @@ class WebKit(Selenium):
         return WebKit(webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
                                           options=options))
 
-    def open(self, url):
+    def open(self, url, before=""):
+        if before:
+            raise unittest.SkipTest("WebKitGTK's WebDriver runs no script before the page's")
         self.driver.get(url)
         self.js(WATCH)
 
@@ -314,8 +327,8 @@ class Firefox(Browser):
             raise RuntimeError(f"Firefox, {command}: {answer['error']}")
         return answer["value"]
 
-    def open(self, url):
-        self.ask("preload", source=WATCH)
+    def open(self, url, before=""):
+        self.ask("preload", source=before + WATCH)
         self.ask("open", url=url)
 
     def size(self, width, height, ratio=1):
@@ -352,14 +365,16 @@ class Firefox(Browser):
 
 
 @contextlib.contextmanager
-def page(width=CLIENT[0], height=CLIENT[1], ratio=1, **media):
+def page(width=CLIENT[0], height=CLIENT[1], ratio=1, before="", **media):
+    """The page open in a browser of its own, at this size and device pixel ratio, with
+    these media features, and `before` run before the page's own script."""
     browser = {"chromium": Chromium, "webkit": WebKit, "firefox": Firefox}[BROWSER].start(ratio)
     try:
         if BROWSER != "webkit":
             browser.size(width, height, ratio)
             if media:
                 browser.media(**media)
-        browser.open(PAGE.as_uri())
+        browser.open(PAGE.as_uri(), before)
         until = time.monotonic() + 20
         while not browser.js("return document.getElementById('map').width > 0"):
             assert time.monotonic() < until, "the page never fitted its map"
@@ -371,6 +386,12 @@ def page(width=CLIENT[0], height=CLIENT[1], ratio=1, **media):
         yield browser
     finally:
         browser.quit()
+
+
+def overlap(rects):
+    """Whether two of these rectangles [left, top, width, height] share a pixel."""
+    return any(a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+               for i, a in enumerate(rects) for b in rects[i + 1:])
 
 
 def colours(image, box):
@@ -421,7 +442,7 @@ class Window(unittest.TestCase):
 class Runs(unittest.TestCase):
     def test_growth(self):
         """A click's picture grows over about half a second, quarter after quarter in the
-        subdivision's order, each present on an animation frame of its own."""
+        subdivision's order, presented on animation frames, only what changed."""
         with page() as browser:
             browser.click()
             grabs = []
@@ -447,13 +468,16 @@ class Runs(unittest.TestCase):
             self.assertTrue(200 <= landed - clicked <= 2000, f"whole {landed - clicked:.0f} ms after")
             browser.waitruns(1)
             run = browser.runs()[0]
-            during = [p for p in browser.watched()["presents"] if p[0] >= run[0]]
-            frames = [p[5] for p in during]
+            during = browser.presents(run[0])
             self.assertGreaterEqual(len(during), 15)
-            self.assertEqual(len(set(frames)), len(frames), "two presents in one frame")
+            # Only what changed is put: each pixel about once in a run, the cells' edges
+            # twice, not the box around each present's bands.
+            put = sum(w * h for _, bands in during for _, _, w, h in bands) / (484 * 351)
+            self.assertLessEqual(put, 1.5, f"a run put {put:.2f} pictures")
             print(f"{len(order)} grabs half painted, quarters "
                   f"{' then '.join(QUARTERS[q] for q in sorted(set(order)))}; whole "
-                  f"{landed - clicked:.0f} ms after the click; {len(during)} presents")
+                  f"{landed - clicked:.0f} ms after the click; {len(during)} presents, "
+                  f"{put:.2f} pictures put")
 
     def test_burst_of_clicks(self):
         """Clicks during a run wait for it and each is a run of its own, none nested."""
@@ -494,9 +518,13 @@ class Runs(unittest.TestCase):
             browser.click()
             browser.waitruns(1)
             run = browser.runs()[0]
-            presents = [p for p in browser.watched()["presents"] if run[0] <= p[0]]
+            presents = browser.presents(run[0])
             self.assertEqual(len(presents), 1, "a run with animations off showed more than once")
-            self.assertEqual(presents[0][1:5], [0, 0, 484, 351])
+            bands = presents[0][1]
+            self.assertFalse(overlap(bands), f"a present puts pixels twice: {bands}")
+            self.assertEqual(sum(w * h for _, _, w, h in bands), 484 * 351)
+            self.assertTrue(all(x >= 0 and y >= 0 and x + w <= 484 and y + h <= 351
+                                for x, y, w, h in bands), bands)
             print(f"a run at full speed: {run[1] - run[0]:.0f} ms")
             self.assertEqual(browser.js("return quarters(arguments[0]);", LIGHT["Canvas"])[1],
                              [CELLS] * 4)
@@ -504,8 +532,7 @@ class Runs(unittest.TestCase):
             browser.click()
             browser.waitruns(2)
             run = browser.runs()[1]
-            presents = [p for p in browser.watched()["presents"] if run[0] <= p[0]]
-            self.assertGreaterEqual(len(presents), 15)
+            self.assertGreaterEqual(len(browser.presents(run[0])), 15)
 
 
 class Scheme(unittest.TestCase):
@@ -525,6 +552,32 @@ class Scheme(unittest.TestCase):
             shot = browser.screenshot()
             self.assertEqual(colours(shot, (0, 0, 500, 8)), {LIGHT["ButtonFace"]})
             self.assertEqual(list(browser.canvas().getdata()), list(painted.getdata()))
+
+
+class Picture(unittest.TestCase):
+    # The wall clock stopped, so the program draws from one seed; the page's probe of the
+    # window colour given a colour no scheme has, whose channels all differ.
+    BEFORE = """
+Date.now = () => 1800000000000;
+const computed = window.getComputedStyle;
+window.getComputedStyle = (element, ...rest) => element.style.color === "canvas"
+    ? { color: "rgb(10, 100, 200)" } : computed(element, ...rest);
+"""
+
+    def test_colours_as_painted(self):
+        """The canvas holds the map's pixels as the program paints them: the empty map in
+        the window colour, and the very picture one seed gives."""
+        for ratio, size, picture in ((1, (484, 351), "877bc3ae274791ee"),
+                                     (2, (968, 702), "b433675fce3bb7eb")):
+            with self.subTest(ratio=ratio), page(ratio=ratio, before=self.BEFORE) as browser:
+                browser.waitruns(0)
+                canvas = browser.canvas()
+                self.assertEqual(canvas.size, size)
+                self.assertEqual(set(canvas.getdata()), {(10, 100, 200)})
+                browser.click()
+                browser.waitruns(1)
+                self.assertEqual(hashlib.sha256(browser.canvas().tobytes()).hexdigest()[:16],
+                                 picture)
 
 
 class Resize(unittest.TestCase):
