@@ -103,12 +103,12 @@ void Drawing::markdirty(int x0, int y0, int x1, int y1) {
     lastdirtyrow = std::max(lastdirtyrow, y1 - 1);
 }
 
-void Drawing::fill(float left, float top, float width, float height, cloud::Colour colour) {
+void Drawing::fill(float left, float top, float width, float height, Rgb32 rgb) {
     settleclear();  // only cells are tracked
     const PixelSpan across = pixelspan(left, width, scale, buffer.width);
     const PixelSpan down = pixelspan(top, height, scale, buffer.height);
     if (across.empty() || down.empty()) return;
-    paint(across.from, down.from, across.to, down.to, torgb32(colour));
+    paint(across.from, down.from, across.to, down.to, rgb);
     markdirty(across.from, down.from, across.to, down.to);
 }
 

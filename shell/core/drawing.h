@@ -7,42 +7,9 @@
 #include <vector>
 
 #include "cloud/cloud.h"
-#include "cloud/colour.h"
+#include "pixels.h"
 
 namespace core {
-
-// A pixel as both windows store it: 0xAARRGGBB in one 32-bit word, which is Qt's RGB32
-// and a 32-bit Windows DIB (blue first in memory). The top byte is opaque for Qt and
-// ignored by Windows.
-using Rgb32 = std::uint32_t;
-
-inline constexpr Rgb32 torgb32(cloud::Colour colour) {
-    return 0xFF000000u | static_cast<Rgb32>(cloud::red(colour)) << 16 |
-           static_cast<Rgb32>(cloud::green(colour)) << 8 | static_cast<Rgb32>(cloud::blue(colour));
-}
-
-// An image's pixels as the window that owns them lays them out: top row first, `stride`
-// pixels from one row to the next.
-struct PixelBuffer {
-    Rgb32* pixels = nullptr;
-    std::ptrdiff_t stride = 0;
-    int width = 0;
-    int height = 0;
-};
-
-// Device pixels [x0, x1) x [y0, y1).
-struct PixelRect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x0 >= x1 || y0 >= y1; }
-};
-
-// What a present shows: device pixels as rectangles, top to bottom, each band of rows one
-// rectangle and no two overlapping (the shape a window's region takes as it is).
-struct PixelRegion {
-    std::vector<PixelRect> rects;
-    bool empty() const { return rects.empty(); }
-    PixelRect bounds() const;
-};
 
 // The pixels [from, to) along one side that a span of twips touches, its partly covered
 // pixels included, cut off at `limit`.
@@ -87,7 +54,7 @@ class Drawing {
 
     // Fills every device pixel the rectangle touches, edge and inside alike, so that
     // neighbouring cells leave no gap; a shared edge pixel goes to the cell painted later.
-    void fill(float left, float top, float width, float height, cloud::Colour colour);
+    void fill(float left, float top, float width, float height, Rgb32 rgb);
     // The same for cell (x, y) of the grid, 1-based, from the pixels setgrid worked out:
     // the very pixels fill gives the rectangle setpoint gives the cell.
     void fillcell(int x, int y, Rgb32 rgb);

@@ -68,11 +68,19 @@ void Map::resize(cloud::Extent twips, int width, int height, double pixelspertwi
         drawing.setgrid(twips);
         return;
     }
-    std::vector<Rgb32> next(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    const PixelBuffer image{next.data(), width, width, height};
+    format = view.pixelformat();
+    backgroundcolour = fromxrgb(desktopbackground, format);
+    std::unique_ptr<ImageMemory> memory = view.lendimage(width, height);
+    std::vector<Rgb32> own;
+    if (memory == nullptr)
+        own.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const PixelBuffer image{memory != nullptr ? memory->pixels() : own.data(), width, width, height,
+                            format};
     paintall(image, backgroundcolour);
     carryover(old, image);  // keep what was drawn
-    pixels = std::move(next);
+    // Only now is the old image's memory given back.
+    lent = std::move(memory);
+    pixels = std::move(own);
     drawing.attach(image, pixelspertwip);
     drawing.setgrid(twips);
 }
@@ -82,8 +90,9 @@ void Map::refresh() {
 }
 
 void Map::setbackground(Rgb32 colour) {
-    backgroundcolour = colour;
-    drawing.paintbackground(colour);
+    desktopbackground = colour;
+    backgroundcolour = fromxrgb(colour, format);
+    drawing.paintbackground(backgroundcolour);
 }
 
 }  // namespace core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "cloud/cloud.h"
@@ -25,28 +26,31 @@ class Map {
     void fill(float left, float top, float width, float height, cloud::Colour colour) {
         if (filled == allowed) keeppace();
         ++filled;
-        drawing.fill(left, top, width, height, colour);
+        drawing.fill(left, top, width, height, pixelof(colour, format));
     }
     // The run's cells come here, by their place in the grid (a rectangle for any other
     // caller comes to fill).
     void fillcell(int x, int y, cloud::Colour colour) {
         if (filled == allowed) keeppace();
         ++filled;
-        drawing.fillcell(x, y, torgb32(colour));
+        drawing.fillcell(x, y, pixelof(colour, format));
     }
     // The run's last cell is painted: show the whole picture, on the next frame if the
     // run kept to its schedule, at once if it fell behind.
     void finish();
 
     // The map has taken a new size: `size` twips, `width` x `height` device pixels. A new
-    // image keeps what the old one shares with it and shows the background elsewhere; an
-    // empty map (a minimised window) keeps its picture for when it comes back.
+    // image, in memory the view lends where it lends any, keeps what the old one shares
+    // with it and shows the background elsewhere; an empty map (a minimised window) keeps
+    // its picture for when it comes back.
     void resize(cloud::Extent size, int width, int height, double pixelspertwip);
-    // The desktop's window background colour, for a clear and wherever no picture is.
+    // The desktop's window background colour (0xAARRGGBB), for a clear and wherever no
+    // picture is.
     void setbackground(Rgb32 colour);
     // Shows the whole image now, outside a run (a new background, say).
     void refresh();
 
+    // In the view's pixel format.
     const PixelBuffer& image() const { return drawing.image(); }
 
   private:
@@ -57,9 +61,13 @@ class Map {
     MapView& view;
     Clock* clock;
     cloud::Extent size;
+    // The image's memory: the view's, or where it lends none, the core's own.
+    std::unique_ptr<ImageMemory> lent;
     std::vector<Rgb32> pixels;
-    Drawing drawing;  // paints into pixels
-    Rgb32 backgroundcolour = 0xFFFFFFFF;
+    Drawing drawing;                         // paints into the image
+    PixelFormat format = PixelFormat::xrgb;  // the view's, asked with each new image
+    Rgb32 backgroundcolour = 0xFFFFFFFF;     // in the view's format
+    Rgb32 desktopbackground = 0xFFFFFFFF;    // as the desktop gave it, 0xAARRGGBB
 
     // The run under way.
     Schedule schedule;

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "drawing.h"
+#include <memory>
+
 #include "layout.h"
+#include "pixels.h"
 
 namespace core {
 
@@ -19,6 +21,15 @@ class Window {
     virtual double refreshrate() = 0;
 };
 
+// Memory a view lends for the map's image: width x height words, rows packed. The view
+// presents from it; it is given back (destroyed) once a newer image has taken what it
+// keeps, or with the core. What it needs of the view must outlive the core.
+class ImageMemory {
+  public:
+    virtual ~ImageMemory() = default;
+    virtual Rgb32* pixels() = 0;
+};
+
 // The window's map widget, where the map's image reaches the screen.
 class MapView {
   public:
@@ -29,7 +40,15 @@ class MapView {
     // The same after a clear: the whole map in `colour`, these pixels of the image over
     // it. A view that can fill on the screen itself sends no pixels for the clear (at 8K
     // they are 133 MB); one that cannot says false, and the whole image is presented.
+    // `colour` is in the view's pixel format.
     virtual bool presentcleared(Rgb32 /*colour*/, const PixelRegion& /*pixels*/) { return false; }
+    // Memory for the map's next image, say memory the view shares with its display
+    // server; null, and the core keeps the image in memory of its own.
+    virtual std::unique_ptr<ImageMemory> lendimage(int /*width*/, int /*height*/) {
+        return nullptr;
+    }
+    // How the view stores a pixel: the core paints the image so. A view keeps one format.
+    virtual PixelFormat pixelformat() const { return PixelFormat::xrgb; }
 };
 
 }  // namespace core

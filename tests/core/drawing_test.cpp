@@ -40,7 +40,7 @@ struct Area {
     }
     void clear() { drawing.clear(background); }
     void fill(float left, float top, float width, float height, cloud::Colour colour) {
-        drawing.fill(left, top, width, height, colour);
+        drawing.fill(left, top, width, height, core::torgb32(colour));
     }
     static constexpr Rgb32 background = 0xFF123456u;
 };
@@ -63,9 +63,8 @@ TEST_P(FillAtDpi, CoversExactlyTheRectangleAtEverySmallSize) {
     for (int w = 1; w <= 17; ++w) {
         for (int h = 1; h <= 9; ++h) {
             for (const auto& [x0, y0] : {std::pair{0, 0}, {5, 7}, {width - w, height - h}}) {
-                area.drawing.fill(0, 0, twips(width), twips(height), cloud::pack(1, 2, 3));
-                area.drawing.fill(twips(x0), twips(y0), twips(w), twips(h),
-                                  cloud::pack(200, 10, 90));
+                area.drawing.fill(0, 0, twips(width), twips(height), under);
+                area.drawing.fill(twips(x0), twips(y0), twips(w), twips(h), mark);
                 int wrong = 0;
                 for (int y = 0; y < height; ++y)
                     for (int x = 0; x < width; ++x) {
@@ -89,7 +88,7 @@ TEST_P(FillAtDpi, TakesEveryPixelARectangleOffTheGridTouches) {
     Area area(30, 30, dpi);
     area.clear();
     // Partly covered pixels count.
-    area.drawing.fill(20, 15, 30, 15, cloud::pack(255, 0, 0));
+    area.drawing.fill(20, 15, 30, 15, 0xFFFF0000u);
     const auto [x0, y0, x1, y1] = touched.at(dpi);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 30; ++x) {
@@ -193,7 +192,7 @@ TEST(Drawing, ANewBackgroundShowsWhereNoPictureIsAndAPictureStays) {
     EXPECT_EQ(small, std::vector<Rgb32>(12, 1)) << "an area never painted";
 
     drawing.clear(2);  // a run's picture covers it all
-    drawing.fill(0, 0, 15, 15, cloud::pack(0, 0, 9));
+    drawing.fill(0, 0, 15, 15, 0xFF000009u);
     drawing.paintbackground(3);
     EXPECT_EQ(small[0], 0xFF000009u);
     EXPECT_EQ(small[11], 2u) << "the picture's own background was painted over";

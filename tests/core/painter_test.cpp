@@ -103,24 +103,33 @@ void PrintTo(const MapSize& size, std::ostream* os) {
     *os << nameof(size);
 }
 
-// The program's map with a window that keeps a copy of the picture at its first present.
+// The program's map with a window that keeps a copy of the picture at its first present
+// and the colour of each clear it is handed, and stores its pixels in `format`.
 struct Painted {
     DrivenClock clock;
     struct Window : RecordingWindow {
         using RecordingWindow::RecordingWindow;
         const core::Map* map = nullptr;
+        core::PixelFormat format = core::PixelFormat::xrgb;
         std::optional<std::vector<Rgb32>> first;
+        std::vector<Rgb32> clears;
         void present(const core::PixelRegion& pixels) override {
             RecordingWindow::present(pixels);
             if (first) return;
             const core::PixelBuffer& image = map->image();
             first.emplace(image.pixels, image.pixels + image.stride * image.height);
         }
+        bool presentcleared(Rgb32 colour, const core::PixelRegion&) override {
+            clears.push_back(colour);
+            return false;  // the whole image is presented
+        }
+        core::PixelFormat pixelformat() const override { return format; }
     } window{clock};
     core::Map map{window, window, clock};
 
-    explicit Painted(const MapSize& size) {
+    explicit Painted(const MapSize& size, core::PixelFormat format = core::PixelFormat::xrgb) {
         window.map = &map;
+        window.format = format;
         window.reduced = true;  // at full speed, the clear put off
         map.setbackground(background);
         map.resize(size.extent(), size.devicewidth(), size.deviceheight(), size.pixelspertwip());
@@ -185,6 +194,53 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SamePicture,
                                          MapSize{3840, 2160, 2, 96}, MapSize{7680, 4320, 1, 96},
                                          MapSize{463, 439, 1, 120}, MapSize{555, 527, 1, 144},
                                          MapSize{740, 702, 1, 192}, MapSize{101, 77, 1, 168}),
+                         [](const auto& info) { return nameof(info.param); });
+
+// A canvas's ImageData takes R, G, B, A bytes, which on a little-endian machine is the
+// word 0xAABBGGRR: the map painted for it is the picture in 0xAARRGGBB with red and blue
+// swapped in every pixel, the background included, whether the run is paced or not.
+Rgb32 redandblueswapped(Rgb32 pixel) {
+    const Rgb32 alpha = pixel >> 24, red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF,
+                blue = pixel & 0xFF;
+    return alpha << 24 | blue << 16 | green << 8 | red;
+}
+
+class SamePictureInCanvasOrder : public testing::TestWithParam<MapSize> {};
+
+TEST_P(SamePictureInCanvasOrder, IsTheRgb32PictureWithRedAndBlueSwapped) {
+    const MapSize size = GetParam();
+    for (const bool atonce : {true, false}) {
+        SCOPED_TRACE(atonce ? "at full speed" : "paced");
+        Painted rgb32(size), canvas(size, core::PixelFormat::xbgr);
+        rgb32.window.reduced = canvas.window.reduced = atonce;
+        ASSERT_EQ(rgb32.map.image().format, core::PixelFormat::xrgb);
+        ASSERT_EQ(canvas.map.image().format, core::PixelFormat::xbgr);
+        const auto swapped = [&] {
+            std::vector<Rgb32> pixels = canvas.pixels();
+            std::transform(pixels.begin(), pixels.end(), pixels.begin(), redandblueswapped);
+            return pixels;
+        };
+        EXPECT_EQ(canvas.pixels().front(), 0xFF563412u) << "the background, 0xFF123456";
+        ASSERT_EQ(differences(swapped(), rgb32.pixels(), size.devicewidth()), "") << "before a run";
+        auto state = std::make_unique<cloud::Cloud>();
+        for (const std::uint64_t seed : {20261212u, 7u}) {
+            run(*state, rgb32.map, seed);
+            run(*state, canvas.map, seed);
+            ASSERT_EQ(differences(swapped(), rgb32.pixels(), size.devicewidth()), "")
+                << "the run from seed " << seed;
+        }
+        if (!atonce) {
+            EXPECT_EQ(rgb32.window.clears, std::vector<Rgb32>(2, 0xFF123456u));
+            EXPECT_EQ(canvas.window.clears, std::vector<Rgb32>(2, 0xFF563412u))
+                << "a view is handed its clear in its own format";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SamePictureInCanvasOrder,
+                         testing::Values(MapSize{1, 1, 1, 96}, MapSize{37, 5, 1, 96},
+                                         MapSize{370, 351, 1, 96}, MapSize{513, 301, 1.25, 96},
+                                         MapSize{386, 367, 2, 96}, MapSize{555, 527, 1, 144}),
                          [](const auto& info) { return nameof(info.param); });
 
 // A run at full speed that outlasts a frame presents in its middle: the clear it put off
