@@ -66,11 +66,18 @@ window.watched = { puts: [], changes: [], clicks: [] };
 let frame = 0;  // animation frames so far
 const tick = () => { ++frame; requestAnimationFrame(tick); };
 requestAnimationFrame(tick);
-const put = CanvasRenderingContext2D.prototype.putImageData;
-CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...dirty) {
+// What reaches the map: an ImageData's pixels, or a canvas's drawn one for one.
+const context = CanvasRenderingContext2D.prototype;
+const put = context.putImageData, draw = context.drawImage;
+context.putImageData = function (image, x, y, ...dirty) {
   const [dx, dy, dw, dh] = dirty.length === 4 ? dirty : [0, 0, image.width, image.height];
-  watched.puts.push([performance.now(), x + dx, y + dy, dw, dh, frame]);
+  if (this.canvas.id === "map") watched.puts.push([performance.now(), x + dx, y + dy, dw, dh, frame]);
   return put.apply(this, arguments);
+};
+context.drawImage = function (image, ...place) {
+  const [x, y, width, height] = place.length === 8 ? place.slice(4) : [place[0], place[1], image.width, image.height];
+  if (this.canvas.id === "map") watched.puts.push([performance.now(), x, y, width, height, frame]);
+  return draw.apply(this, arguments);
 };
 const set = Element.prototype.setAttribute;
 Element.prototype.setAttribute = function (name, value) {
