@@ -563,7 +563,9 @@ class Scheme(unittest.TestCase):
 
 class Picture(unittest.TestCase):
     # The wall clock stopped, so the program draws from one seed; the page's probe of the
-    # window colour given a colour no scheme has, whose channels all differ.
+    # window colour given a colour no scheme has, whose channels all differ. The pictures'
+    # digests are the desktop's: the Qt window on X at 500 x 367 and at scale 2, its wall
+    # clock stopped at the same instant (libfaketime, FAKETIME="2027-01-15 08:00:00", UTC).
     BEFORE = """
 Date.now = () => 1800000000000;
 const computed = window.getComputedStyle;
@@ -573,7 +575,7 @@ window.getComputedStyle = (element, ...rest) => element.style.color === "canvas"
 
     def test_colours_as_painted(self):
         """The canvas holds the map's pixels as the program paints them: the empty map in
-        the window colour, and the very picture one seed gives."""
+        the window colour, and the very picture the desktop paints from the same seed."""
         for ratio, size, picture in ((1, (484, 351), "877bc3ae274791ee"),
                                      (2, (968, 702), "b433675fce3bb7eb")):
             with self.subTest(ratio=ratio), page(ratio=ratio, before=self.BEFORE) as browser:
