@@ -160,6 +160,10 @@ class Browser:
         while len(self.runs()) < count or self.busy():
             assert time.monotonic() < until, f"{len(self.runs())} runs of {count} after {limit} s"
             time.sleep(0.05)
+        self.nextframe()
+
+    def nextframe(self):
+        """Waits for the frame after the next animation frame: what was due has been shown."""
         self.js("return new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)));")
 
     def canvas(self):
@@ -390,6 +394,7 @@ def page(width=CLIENT[0], height=CLIENT[1], ratio=1, before="", **media):
             browser.size(width, height, ratio)
             if media:
                 browser.media(**media)
+        browser.nextframe()  # the empty map shown
         yield browser
     finally:
         browser.quit()
@@ -579,7 +584,6 @@ window.getComputedStyle = (element, ...rest) => element.style.color === "canvas"
         for ratio, size, picture in ((1, (484, 351), "877bc3ae274791ee"),
                                      (2, (968, 702), "b433675fce3bb7eb")):
             with self.subTest(ratio=ratio), page(ratio=ratio, before=self.BEFORE) as browser:
-                browser.waitruns(0)
                 canvas = browser.canvas()
                 self.assertEqual(canvas.size, size)
                 self.assertEqual(set(canvas.getdata()), {(10, 100, 200)})
