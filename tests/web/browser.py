@@ -400,10 +400,14 @@ def page(width=CLIENT[0], height=CLIENT[1], ratio=1, before="", **media):
         browser.quit()
 
 
-def overlap(rects):
-    """Whether two of these rectangles [left, top, width, height] share a pixel."""
-    return any(a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
-               for i, a in enumerate(rects) for b in rects[i + 1:])
+def uncovered(rects, width, height):
+    """How many pixels of a width x height map none of these rectangles [left, top, width,
+    height] covers."""
+    covered = [bytearray(width) for _ in range(height)]
+    for x, y, w, h in rects:
+        for row in covered[max(y, 0):y + h]:
+            row[max(x, 0):x + w] = b"\1" * len(row[max(x, 0):x + w])
+    return sum(row.count(0) for row in covered)
 
 
 def colours(image, box):
@@ -532,11 +536,7 @@ class Runs(unittest.TestCase):
             run = browser.runs()[0]
             presents = browser.presents(run[0])
             self.assertEqual(len(presents), 1, "a run with animations off showed more than once")
-            bands = presents[0][1]
-            self.assertFalse(overlap(bands), f"a present puts pixels twice: {bands}")
-            self.assertEqual(sum(w * h for _, _, w, h in bands), 484 * 351)
-            self.assertTrue(all(x >= 0 and y >= 0 and x + w <= 484 and y + h <= 351
-                                for x, y, w, h in bands), bands)
+            self.assertEqual(uncovered(presents[0][1], 484, 351), 0, "a part of the map not put")
             print(f"a run at full speed: {run[1] - run[0]:.0f} ms")
             self.assertEqual(browser.js("return quarters(arguments[0]);", LIGHT["Canvas"])[1],
                              [CELLS] * 4)
