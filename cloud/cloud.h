@@ -51,14 +51,22 @@ concept RandomSource = requires(T source) {
     { source.next() } -> std::same_as<float>;
 };
 
-// The generator's state, held by core::Program and kept between runs.
+// The generator's state, held by core::Program and kept between runs. The colours are set
+// with setcolours, which builds their palette: setpoint paints from the palette alone.
 struct Cloud {
     // grid[x][y], x the column from the left, y the row from the top, both 1-based;
     // index 0 is unused so the indices read as they are meant.
     std::array<std::array<float, cells + 1>, cells + 1> grid{};
     Colour highcolour = 0;  // painted for value 255
     Colour lowcolour = 0;   // painted for value 0
-    Palette palette;        // their mix by value, rebuilt whenever they change
+    Palette palette;        // their mix by value, built by setcolours
 };
+
+// The two colours of a run, and their palette with them: the way colours enter a cloud.
+inline void setcolours(Cloud& cloud, Colour high, Colour low) {
+    cloud.highcolour = high;
+    cloud.lowcolour = low;
+    buildpalette(cloud.palette, high, low);
+}
 
 }  // namespace cloud

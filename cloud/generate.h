@@ -23,9 +23,9 @@ Colour drawcolour(Random& random) {
 // returns every cell holds a value of this run and has been painted.
 template <DrawingArea Area, RandomSource Random>
 void generate(Cloud& cloud, Area& map, Random& random) {
-    cloud.highcolour = drawcolour(random);
-    cloud.lowcolour = drawcolour(random);
-    buildpalette(cloud.palette, cloud.highcolour, cloud.lowcolour);
+    const Colour high = drawcolour(random);
+    const Colour low = drawcolour(random);
+    setcolours(cloud, high, low);
     map.clear();
 
     const auto corner = [&](int x, int y) {

@@ -49,11 +49,10 @@ void Map::finish() {
 void Map::present(Clock::time_point now) {
     lastpresent = now;
     ++presents;
-    const PixelRegion& painted = drawing.takedirty();
-    const std::optional<Rgb32> cleared = drawing.handedclear();
-    if (!cleared) {
-        if (!painted.empty()) view.present(painted);
-    } else if (!view.presentcleared(*cleared, painted)) {
+    const Update& update = drawing.takedirty();
+    if (!update.cleared) {
+        if (!update.region.empty()) view.present(update.region);
+    } else if (!view.presentcleared(*update.cleared, update.region)) {
         const PixelBuffer& all = drawing.image();
         if (all.width > 0 && all.height > 0) view.present({{{0, 0, all.width, all.height}}});
     }

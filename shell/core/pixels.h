@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "cloud/colour.h"
@@ -57,5 +59,65 @@ struct PixelRegion {
     bool empty() const { return rects.empty(); }
     PixelRect bounds() const;
 };
+
+// The pixels [from, to) along one side that a span of twips touches, its partly covered
+// pixels included, cut off at `limit`.
+struct PixelSpan {
+    int from = 0, to = 0;
+    bool empty() const { return from >= to; }
+};
+PixelSpan pixelspan(float start, float length, double pixelspertwip, int limit);
+
+// Every pixel of an image in one colour.
+void paintall(const PixelBuffer& image, Rgb32 colour);
+
+// Copies what two images share, from the top-left corner: a drawing area that changes its
+// size keeps what was drawn.
+void carryover(const PixelBuffer& from, const PixelBuffer& to);
+
+// `count` pixels of one colour from `line` on.
+void fillrun(Rgb32* line, int count, Rgb32 rgb);
+
+// Pixels [x0, x1) of rows [y0, y1) in one colour: the first row filled, the others copied.
+[[gnu::noinline]] void paintrows(Rgb32* pixels, std::ptrdiff_t stride, int x0, int y0, int x1,
+                                 int y1, Rgb32 rgb);
+
+// Writes rgb to `width` x `height` pixels from `topleft` on, for a width of block to
+// 2 * block pixels: each row takes two stores of `block` pixels, overlapping for the
+// widths between, and rows repeat for a height of 2 to 4. No loop, whose end the branch
+// predictor would miss as the sizes of cells alternate. Out of line, and called last with
+// its arguments in registers, so that the per-cell path jumps to it and keeps no
+// registers of its own.
+template <int block>
+[[gnu::noinline]] void paintcell(Rgb32* topleft, std::ptrdiff_t stride, int width, int height,
+                                 Rgb32 rgb) {
+    std::array<Rgb32, block> run;
+    run.fill(rgb);
+    const auto row = [&](int y) {
+        Rgb32* line = topleft + y * stride;
+        std::memcpy(line, run.data(), sizeof run);
+        std::memcpy(line + width - block, run.data(), sizeof run);
+    };
+    if (height >= 2 && height <= 4) {
+        row(0), row(1), row(height - 2), row(height - 1);
+    } else {
+        for (int y = 0; y < height; ++y) row(y);
+    }
+}
+
+// Pixels [x0, x1) x [y0, y1) of an image in one colour, by the painter for their width.
+// Inlined into the per-cell path, so that the choice ends in a jump to the painter.
+[[gnu::always_inline]] inline void paint(const PixelBuffer& image, int x0, int y0, int x1, int y1,
+                                         Rgb32 rgb) {
+    // The cells of maps up to 8K span 2 to 32 pixels across.
+    Rgb32* const topleft = image.pixels + y0 * image.stride + x0;
+    const std::ptrdiff_t stride = image.stride;
+    const int width = x1 - x0, height = y1 - y0;
+    if (width >= 2 && width <= 4) return paintcell<2>(topleft, stride, width, height, rgb);
+    if (width >= 4 && width <= 8) return paintcell<4>(topleft, stride, width, height, rgb);
+    if (width >= 8 && width <= 16) return paintcell<8>(topleft, stride, width, height, rgb);
+    if (width >= 16 && width <= 32) return paintcell<16>(topleft, stride, width, height, rgb);
+    paintrows(image.pixels, stride, x0, y0, x1, y1, rgb);
+}
 
 }  // namespace core

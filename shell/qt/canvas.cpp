@@ -34,6 +34,10 @@ Canvas::Canvas(QWidget* parent, core::Program& program) : QWidget(parent), progr
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setBackgroundRole(QPalette::Base);
     setForegroundRole(QPalette::Text);
+    // The window's one focus stop, so that a screen reader meets the picture as the window
+    // opens and each time it comes back: Qt gives the first focus stop the focus at every
+    // activation. Keys do nothing here; the accessible action paints.
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QString::fromUtf16(core::accessibletext::mapname));
     setAccessibleDescription(QString::fromUtf16(core::accessibletext::mapdescription));
 #ifdef NEBULAE_X11SCREEN

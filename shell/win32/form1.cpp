@@ -131,6 +131,12 @@ LRESULT Form1::respond(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_SIZE:
             resized(LOWORD(lparam), HIWORD(lparam));
             return 0;
+        case WM_SETFOCUS:
+            // map is the window's one focus stop: Windows gives the window the focus as it
+            // is activated, and map takes it on, so a screen reader following the focus
+            // meets the picture. Keys do nothing there; its accessible action paints.
+            if (area.window() != nullptr) SetFocus(area.window());
+            return 0;
         case runmessage:
             runwaiting();
             return 0;

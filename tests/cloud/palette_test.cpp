@@ -106,15 +106,14 @@ TEST(Palette, MarksOnlyTheBinsAHalfFallsIn) {
 
 // Callers that set the colours themselves and call setpoint get their mix, also after
 // changing them.
-TEST(Palette, FollowsColoursSetDirectly) {
+TEST(Palette, FollowsTheColoursSetpointIsGiven) {
     auto cloud = std::make_unique<cloud::Cloud>();
     testing_support::RecordingArea map;
     const float value = 100.25f;
     const Pair first{pack(255, 0, 0), pack(0, 0, 255)}, second{pack(10, 200, 30), pack(250, 5, 90)};
 
     for (const Pair& pair : {first, second, first}) {
-        cloud->highcolour = pair.high;
-        cloud->lowcolour = pair.low;
+        cloud::setcolours(*cloud, pair.high, pair.low);
         cloud::setpoint(*cloud, map, 3, 4, value);
         EXPECT_EQ(map.paintings.back().colour, cloud::mix(pair.high, pair.low, value));
     }

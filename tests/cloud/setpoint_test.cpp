@@ -63,8 +63,7 @@ TEST(Setpoint, EmptyAreaGetsEmptyRectangles) {
 
 TEST(Setpoint, StoresTheValueAndPaintsItsMixAtOnce) {
     auto cloud = std::make_unique<cloud::Cloud>();
-    cloud->highcolour = cloud::pack(255, 0, 0);
-    cloud->lowcolour = cloud::pack(0, 0, 255);
+    cloud::setcolours(*cloud, cloud::pack(255, 0, 0), cloud::pack(0, 0, 255));
     RecordingArea map;
 
     cloud::setpoint(*cloud, map, 10, 20, 255);

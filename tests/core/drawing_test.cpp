@@ -162,19 +162,60 @@ TEST(Drawing, KeepsTrackOfWhatWasPaintedSinceItWasLastShown) {
     Area area(100, 100, 96);
     area.clear();
     area.drawing.fill(150, 300, 15, 15, 0);  // pixel (10, 20)
-    EXPECT_EQ(rectsof(area.drawing.takedirty()), (std::vector<std::vector<int>>{{10, 20, 11, 21}}))
+    const core::Update first = area.drawing.takedirty();
+    EXPECT_EQ(rectsof(first.region), (std::vector<std::vector<int>>{{10, 20, 11, 21}}))
         << "after a clear, only what was painted over it";
-    EXPECT_EQ(area.drawing.handedclear(), std::optional<Rgb32>(Area::background))
+    EXPECT_EQ(first.cleared, std::optional<Rgb32>(Area::background))
         << "the clear is handed as its colour";
-    EXPECT_TRUE(area.drawing.takedirty().empty());
-    EXPECT_FALSE(area.drawing.handedclear()) << "a clear is handed once";
+    const core::Update second = area.drawing.takedirty();
+    EXPECT_TRUE(second.region.empty());
+    EXPECT_FALSE(second.cleared) << "a clear is handed once";
     area.drawing.fill(150, 300, 15, 15, 0);  // pixel (10, 20)
     area.drawing.fill(600, 75, 30, 30, 0);   // pixels (40..41, 5..6)
-    EXPECT_EQ(rectsof(area.drawing.takedirty()),
+    EXPECT_EQ(rectsof(area.drawing.takedirty().region),
               (std::vector<std::vector<int>>{{40, 5, 42, 7}, {10, 20, 11, 21}}))
         << "only what was painted, not the box around both";
     area.drawing.fill(3000, 3000, 15, 15, 0);  // outside the image: nothing painted
-    EXPECT_TRUE(area.drawing.takedirty().empty());
+    EXPECT_TRUE(area.drawing.takedirty().region.empty());
+}
+
+// A present hands a clear's colour, for the view to fill, only where it shows the cells
+// over it: a put-off clear or a new background goes as the whole image.
+TEST(Drawing, APresentHandsTheClearWhereOnlyTheCellsOverItAreShown) {
+    using Steps = void (*)(core::Drawing&);
+    struct Case {
+        const char* name;
+        Steps steps;
+        std::vector<std::vector<int>> rects;
+        std::optional<Rgb32> cleared;
+    };
+    const Case cases[] = {
+        {"a clear, then a pixel",
+         [](core::Drawing& d) { d.clear(1), d.fill(15, 30, 15, 15, 9); },
+         {{1, 2, 2, 3}},
+         1u},
+        {"a clear, then a new background",
+         [](core::Drawing& d) { d.clear(1), d.paintbackground(2); },
+         {{0, 0, 10, 10}},
+         {}},
+        {"a clear put off", [](core::Drawing& d) { d.clearbeneathcells(1); }, {{0, 0, 10, 10}}, {}},
+        {"a clear put off, then a clear",
+         [](core::Drawing& d) { d.clearbeneathcells(1), d.clear(3); },
+         {},
+         3u},
+        {"a clear, then a clear put off",
+         [](core::Drawing& d) { d.clear(3), d.clearbeneathcells(1); },
+         {{0, 0, 10, 10}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        Area area(10, 10, 96);
+        area.drawing.takedirty();
+        c.steps(area.drawing);
+        const core::Update& update = area.drawing.takedirty();
+        EXPECT_EQ(rectsof(update.region), c.rects) << c.name;
+        EXPECT_EQ(update.cleared, c.cleared) << c.name;
+    }
 }
 
 TEST(Drawing, AnAreaThatChangesSizeKeepsWhatTheyShare) {

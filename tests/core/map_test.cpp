@@ -1,6 +1,7 @@
-// The map's image in memory its view lends (memory shared with a display server, or the
-// WebAssembly memory a canvas's ImageData views): painted there, and given back only once
-// the next image has taken what it keeps.
+// The map's image as it takes new sizes: it keeps its picture, and waits with it while the
+// map is empty; in memory its view lends (memory shared with a display server, or the
+// WebAssembly memory a canvas's ImageData views), it is painted there, and the memory is
+// given back only once the next image has taken what it keeps.
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,41 @@ struct LentMap {
     }
 };
 
+// A map that grows keeps its picture and shows the background beside it; an empty map (a
+// window smaller than its margins, or minimised) keeps the picture whole for when it comes
+// back, and a fill meanwhile touches only its own pixel.
+TEST(MapImage, KeepsItsPictureWhenItGrowsAndWhileTheMapIsEmpty) {
+    DrivenClock clock;
+    RecordingWindow window{clock};
+    core::Map map{window, window, clock};
+    window.reduced = true;
+    map.setbackground(0xFF123456);
+    const auto resize = [&](int width, int height) {
+        map.resize({core::totwips(width), core::totwips(height)}, width, height,
+                   core::pixelspertwip(96));
+    };
+    const auto pixel = [&](int x, int y) {
+        const core::PixelBuffer& image = map.image();
+        return image.pixels[y * image.stride + x];
+    };
+    resize(10, 10);
+    map.fill(0, 0, 150, 150, cloud::pack(0, 0, 255));
+    resize(20, 30);
+    EXPECT_EQ(pixel(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(pixel(9, 9), 0xFF0000FFu);
+    EXPECT_EQ(pixel(19, 29), 0xFF123456u);
+    EXPECT_EQ(pixel(10, 0), 0xFF123456u);
+
+    resize(0, 0);
+    EXPECT_EQ(map.image().width, 20);
+    EXPECT_EQ(map.image().height, 30);
+    map.fill(0, 0, 15, 15, cloud::pack(1, 1, 1));
+    resize(20, 30);
+    EXPECT_EQ(pixel(0, 0), 0xFF010101u);
+    EXPECT_EQ(pixel(5, 5), 0xFF0000FFu);
+    EXPECT_EQ(pixel(19, 29), 0xFF123456u);
+}
+
 TEST(LentImage, IsPaintedInAndGivenBackOnceTheNextImageHasTakenWhatItKeeps) {
     LentMap lending;
     Lender& view = lending.window;
@@ -101,6 +137,7 @@ TEST(LentImage, IsPaintedInAndGivenBackOnceTheNextImageHasTakenWhatItKeeps) {
     lending.resize(50, 30);
     EXPECT_EQ(view.lent.size(), 2u) << "memory lent for an image that did not change";
     EXPECT_EQ(view.givenback.size(), 1u);
+    EXPECT_EQ(second.words[0], 0xFF070809u) << "the picture did not wait for the map";
 
     lending.paintfirstcell(cloud::pack(1, 2, 3));
     EXPECT_EQ(second.words[0], 0xFF030201u) << "the next run painted elsewhere";

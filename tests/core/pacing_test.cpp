@@ -149,6 +149,22 @@ TEST(Pacing, FrameAtTheDisplaysRate) {
     }
 }
 
+// The clock the windows pace runs by: the steady clock's time, in nanoseconds, and a sleep
+// that does not end before the time asked.
+TEST(Pacing, TheSteadyClockIsTheSystemsAndSleepsUntilTheTimeAsked) {
+    core::SteadyClock clock;
+    const auto before = std::chrono::steady_clock::now();
+    const Clock::time_point now = clock.now();
+    const auto after = std::chrono::steady_clock::now();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, after);
+
+    const Clock::time_point until = clock.now() + 3ms;
+    clock.sleepuntil(until);
+    EXPECT_GE(std::chrono::steady_clock::now(), until);
+    EXPECT_GE(clock.now(), until);
+}
+
 // The program's whole run on the driven clock: the same pictures, paced.
 TEST(Pacing, AProgramRunPaintsEveryCellOnSchedule) {
     DrivenClock clock;

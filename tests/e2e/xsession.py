@@ -567,4 +567,9 @@ def main(case, description, **extra):
     chosen = options(description, tests, **extra)
     suite = unittest.TestSuite([case(f"test_{chosen.test}", chosen)])
     result = unittest.TextTestRunner(resultclass=_Result, verbosity=2).run(suite)
-    return 0 if result.wasSuccessful() else 1
+    if not result.wasSuccessful():
+        return 1
+    return SKIPPED if result.skipped else 0
+
+
+SKIPPED = 77  # the status of a test that could not run here (ctest's SKIP_RETURN_CODE)

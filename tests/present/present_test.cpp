@@ -1,19 +1,16 @@
-// While a run paints, the picture reaches the screen once a display frame, and never more
-// often: the real window, its real clock, on Qt's offscreen platform.
+// While a run paints, the picture reaches the screen as it goes: the real window, its real
+// clock, on Qt's offscreen platform. (How often, on a clock the test drives: the core's
+// pacing tests.)
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTest>
-
-#include <chrono>
 
 #include "shell/qt/form1.h"
 #include "tests/support/paintcounter.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using testing_support::PaintCounter;
 
 class Presents : public testing::Test {
@@ -34,16 +31,6 @@ TEST_F(Presents, ARunThatOutlastsAFramePresentsBeforeItEnds) {
     form.generate();
     // Every present but the last, which shows the finished picture, came during the run.
     EXPECT_GE(seenduring, 2) << "nothing reached the screen during the run";
-}
-
-TEST_F(Presents, NeverMoreThanOncePerFrame) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    form.generate();
-    const auto took = std::chrono::nanoseconds(elapsed.nsecsElapsed());
-    const auto frame = core::frameat(form.screen()->refreshRate());
-    EXPECT_GE(counter.paints, 1);
-    EXPECT_LE(counter.paints, took / frame + 1);
 }
 
 }  // namespace

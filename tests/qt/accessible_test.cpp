@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "shell/qt/accessible.h"
 #include "shell/qt/form1.h"
@@ -43,7 +44,6 @@ TEST_F(Accessible, TheWindowHoldsAPictureWithANameAndADescriptionAtTheMapsPlace)
     EXPECT_EQ(map->role(), QAccessible::Graphic);
     EXPECT_EQ(map->text(QAccessible::Name), "Cloud picture");
     EXPECT_TRUE(map->text(QAccessible::Description).contains("click"));
-    EXPECT_FALSE(map->state().focusable);  // no keyboard handling: the map takes no focus
 
     const QRect place(form.map().mapToGlobal(QPoint(0, 0)), form.map().size());
     EXPECT_EQ(map->rect(), place);
@@ -82,6 +82,25 @@ TEST_F(Accessible, TheActionPaintsAWholePictureFromTheEventLoop) {
     action()->doAction(QAccessibleActionInterface::setFocusAction());  // not ours
     QCoreApplication::processEvents();
     EXPECT_EQ(runs.count(), 1);
+}
+
+// The map is the window's one focus stop, so a screen reader meets the picture as the
+// window is activated; Tab stays there, and keys paint nothing: the action does.
+TEST_F(Accessible, TheMapHasTheFocusOfTheActiveWindowAndKeysThereDoNothing) {
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_TRUE(form.map().hasFocus());
+    EXPECT_TRUE(map->state().focusable);
+    EXPECT_TRUE(map->state().focused);
+
+    QSignalSpy runs(&form, &Form1::generated);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Left, Qt::Key_A,
+                              Qt::Key_Tab, Qt::Key_Backtab}) {
+        QTest::keyClick(&form.map(), key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(runs.count(), 0) << "after key " << key;
+        EXPECT_TRUE(form.map().hasFocus()) << "after key " << key;
+    }
 }
 
 }  // namespace

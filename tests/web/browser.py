@@ -34,6 +34,7 @@ from PIL import Image
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
 
 PAGE = None
 BROWSER = "chromium"
@@ -194,6 +195,12 @@ class Selenium(Browser):
             actions.click()
         actions.perform()
 
+    def keys(self, *keys):
+        """Presses and releases these keys (as KeyboardEvent.key names them), in order, on
+        what has the focus."""
+        named = {"Enter": Keys.ENTER, " ": Keys.SPACE, "ArrowLeft": Keys.ARROW_LEFT}
+        ActionChains(self.driver).send_keys(*(named.get(key, key) for key in keys)).perform()
+
     def roleandname(self):
         """The map's accessible role and name as the browser computes them."""
         return self.map().aria_role, self.map().accessible_name
@@ -353,6 +360,9 @@ class Firefox(Browser):
 
     def click(self, count=1):
         self.ask("click", count=count)
+
+    def keys(self, *keys):
+        self.ask("keys", keys=list(keys))
 
     def roleandname(self):
         raise unittest.SkipTest("WebDriver BiDi computes no accessible role or name")
@@ -647,27 +657,41 @@ class Unable(unittest.TestCase):
 
 class Accessible(unittest.TestCase):
     def test_named_image_whose_action_paints(self):
-        """The map is an image "Cloud picture" with the desktop's description; the click an
-        assistive technology's action sends (no pointer) paints a picture."""
+        """The map is an image "Cloud picture" with the desktop's description, and has the
+        focus once the page has loaded, so a screen reader meets it first; keys there paint
+        nothing; the click an assistive technology's action sends (no pointer) paints a
+        picture."""
         with page() as browser:
             # WebDriver's computed role and label, in every browser.
             with contextlib.suppress(unittest.SkipTest):
                 role, name = browser.roleandname()
                 self.assertIn(role, ("img", "image"))
                 self.assertEqual(name, "Cloud picture")
+            self.assertEqual(browser.js("return document.activeElement.id;"), "map",
+                             "what has the focus after load")
             if BROWSER == "chromium":
                 nodes = browser.accessibilitytree()
                 images = [n for n in nodes if n.get("role", {}).get("value") == "image"]
                 self.assertEqual(len(images), 1)
                 self.assertEqual(images[0]["name"]["value"], "Cloud picture")
                 self.assertEqual(images[0]["description"]["value"], DESCRIPTION)
-                properties = [p["name"] for p in images[0].get("properties", [])]
-                self.assertNotIn("focusable", properties, "the map takes the keyboard focus")
+                properties = {p["name"]: p["value"]["value"]
+                              for p in images[0].get("properties", [])}
+                self.assertEqual((properties.get("focusable"), properties.get("focused")),
+                                 (True, True), f"the image's properties: {properties}")
             else:
                 self.assertEqual(browser.js(
                     "const m = document.getElementById('map');"
                     "return document.getElementById(m.getAttribute('aria-describedby')).textContent;"),
                     DESCRIPTION)
+            # The browser's own key events, to the element with the focus.
+            browser.keys("Enter", " ", "ArrowLeft", "a")
+            time.sleep(1)  # a run would have begun at once and painted within a second
+            self.assertEqual(browser.runs(), [], "keys on the map made a run")
+            self.assertEqual(browser.js("return quarters(arguments[0]);", LIGHT["Canvas"])[1],
+                             [0] * 4, "keys on the map painted")
+            self.assertEqual(browser.js("return document.activeElement.id;"), "map",
+                             "what has the focus after the keys")
             browser.js("document.getElementById('map').click();")
             browser.waitruns(1)
             self.assertEqual(browser.js("return quarters(arguments[0]);", LIGHT["Canvas"])[1],

@@ -55,6 +55,11 @@ const commands = {
     for (let i = 0; i < count; ++i) await page.mouse.click(x, y);
     return null;
   },
+  // Keys as KeyboardEvent.key names them, to what has the focus.
+  async keys({ keys }) {
+    for (const key of keys) await page.keyboard.press(key);
+    return null;
+  },
   async media({ features }) {
     await page.emulateMediaFeatures(Object.entries(features).map(([name, value]) => ({ name, value })));
     return null;

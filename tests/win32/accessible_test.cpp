@@ -7,6 +7,7 @@
 
 #include <oleacc.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "shell/win32/form1.h"
@@ -98,6 +99,32 @@ TEST_F(Accessible, TheDefaultActionPaintsAWholePictureFromTheMessageLoop) {
     VARIANT other = self();
     other.lVal = 1;  // map has no children
     EXPECT_NE(map->accDoDefaultAction(other), S_OK);
+}
+
+// map is the window's one focus stop: activated, the window hands it the focus, which a
+// screen reader follows; keys there paint nothing, and leave it there.
+TEST_F(Accessible, TheActiveWindowsFocusIsOnTheMapAndKeysThereDoNothing) {
+    ShowWindow(form.window(), SW_SHOW);
+    SetForegroundWindow(form.window());
+    SetFocus(form.window());  // as Windows does when it activates the window
+    testing_support::pumpmessages();
+    EXPECT_EQ(GetFocus(), form.map().window());
+    VARIANT state;
+    ASSERT_EQ(map->get_accState(self(), &state), S_OK);
+    ASSERT_EQ(state.vt, VT_I4);
+    EXPECT_TRUE(state.lVal & STATE_SYSTEM_FOCUSABLE);
+    EXPECT_TRUE(state.lVal & STATE_SYSTEM_FOCUSED);
+
+    for (const WPARAM key :
+         std::initializer_list<WPARAM>{VK_RETURN, VK_SPACE, VK_LEFT, 'A', VK_TAB}) {
+        SendMessageW(form.map().window(), WM_KEYDOWN, key, 1);
+        SendMessageW(form.map().window(), WM_CHAR,
+                     MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_CHAR), 1);
+        SendMessageW(form.map().window(), WM_KEYUP, key, 1 | (3u << 30));
+        testing_support::pumpmessages();
+        EXPECT_EQ(form.program().runs(), 0) << "after key " << key;
+        EXPECT_EQ(GetFocus(), form.map().window()) << "after key " << key;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,15 @@
 //   action DEFAULTACTION
 // With the argument "do" it then does the default action and says "done". A step that
 // fails says which on stderr, with its HRESULT, and the exit status is 1.
+//
+// With the argument "focus" it follows the keyboard focus as a screen reader does, through
+// EVENT_OBJECT_FOCUS (SetWinEventHook): it makes a window of its own the foreground window,
+// then "Nebulae!" again, as a user switching windows does, and says for each focus event
+// the window gets which of its windows it names (form or map), then for the last one the
+// object AccessibleObjectFromEvent gives:
+//   focus form|map ...              the windows the focus events named, in order
+//   name NAME / role NUMBER / description DESCRIPTION
+//   state focusable focused         those of the two flags the object's state has
 #include <windows.h>
 
 #include <fcntl.h>
@@ -89,13 +98,96 @@ int read(bool act) {
     return status;
 }
 
+// What the focus events named, and the window the last one came from.
+struct Followed {
+    HWND form = nullptr, map = nullptr;
+    std::string windows;
+    HWND last = nullptr;
+    LONG object = 0, child = 0;
+} followed;
+
+void CALLBACK focusmoved(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+    if (window != followed.form && window != followed.map) return;  // another program's
+    followed.windows += window == followed.map ? " map" : " form";
+    followed.last = window;
+    followed.object = object;
+    followed.child = child;
+}
+
+// Delivers this thread's messages (and with them the focus events) for a while.
+void pump(DWORD milliseconds) {
+    const ULONGLONG until = GetTickCount64() + milliseconds;
+    MSG message;
+    while (GetTickCount64() < until) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+int follow() {
+    followed.form = FindWindowW(nullptr, L"Nebulae!");
+    if (followed.form == nullptr) return failed("finding the window", E_FAIL);
+    followed.map = GetWindow(followed.form, GW_CHILD);
+    const HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, focusmoved, 0, 0,
+                        WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    if (hook == nullptr) return failed("SetWinEventHook", HRESULT_FROM_WIN32(GetLastError()));
+
+    // Another window in front first, then Nebulae!'s again.
+    const HWND other =
+        CreateWindowExW(0, L"STATIC", L"Another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 400,
+                        200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(other);
+    pump(1000);
+    followed.windows.clear();
+    followed.last = nullptr;
+    SetForegroundWindow(followed.form);
+    const ULONGLONG until = GetTickCount64() + 10000;
+    while (followed.last != followed.map && GetTickCount64() < until) pump(100);
+    pump(500);  // and whatever comes after it
+    UnhookWinEvent(hook);
+    DestroyWindow(other);
+    std::printf("focus%s\n", followed.windows.c_str());
+    if (followed.last == nullptr) return failed("waiting for a focus event", E_FAIL);
+
+    IAccessible* object = nullptr;
+    VARIANT child;
+    VariantInit(&child);
+    HRESULT result = AccessibleObjectFromEvent(followed.last, static_cast<DWORD>(followed.object),
+                                               static_cast<DWORD>(followed.child), &object, &child);
+    if (FAILED(result)) return failed("AccessibleObjectFromEvent", result);
+    int status = 0;
+    VARIANT role, state;
+    VariantInit(&role);
+    VariantInit(&state);
+    if (FAILED(result = say("name", object, &IAccessible::get_accName, child))) {
+        status = failed("get_accName", result);
+    } else if (FAILED(result = object->get_accRole(child, &role)) || role.vt != VT_I4) {
+        status = failed("get_accRole", result);
+    } else if (std::printf("role %ld\n", role.lVal),
+               FAILED(result =
+                          say("description", object, &IAccessible::get_accDescription, child))) {
+        status = failed("get_accDescription", result);
+    } else if (FAILED(result = object->get_accState(child, &state)) || state.vt != VT_I4) {
+        status = failed("get_accState", result);
+    } else {
+        std::printf("state%s%s\n", (state.lVal & STATE_SYSTEM_FOCUSABLE) ? " focusable" : "",
+                    (state.lVal & STATE_SYSTEM_FOCUSED) ? " focused" : "");
+    }
+    object->Release();
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     _setmode(_fileno(stdout), _O_BINARY);  // bare \n line ends
     const bool act = argc > 1 && std::strcmp(argv[1], "do") == 0;
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
-    const int status = read(act);
+    const int status = argc > 1 && std::strcmp(argv[1], "focus") == 0 ? follow() : read(act);
     std::fflush(stdout);
     CoUninitialize();
     return status;
