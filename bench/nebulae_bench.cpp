@@ -23,20 +23,22 @@
 #include <unistd.h>
 
 #include "cloud/generate.h"
+#include "shell/core/layout.h"
 #include "shell/core/random.h"
 #include "shell/core/twips.h"
 #include "shell/qt/form1.h"
+#include "tests/support/recording.h"
 
 namespace {
 
 constexpr std::uint64_t seed = 20261212;
-constexpr int drawsperrun = 109746;
+using testing_support::drawsperrun;
 
 // The map of a window at its first size: 5550 x 5265 twips, 370 x 351 pixels.
 constexpr int defaultwidth = 370;
 constexpr int defaultheight = 351;
 // Form1 keeps this margin between its client area and the map, on every side.
-constexpr int marginpixels = 120 / core::twipsperpixel;
+constexpr int marginpixels = core::topixels(core::mapmargin);
 
 // A drawing area of the default map's size that paints nothing.
 struct BareArea {
@@ -82,6 +84,7 @@ void bare(benchmark::State& state) {
 class PacedForm : public shell::Form1 {
   public:
     explicit PacedForm(bool animated) : animated(animated) {}
+    PacedForm(bool animated, core::Clock& clock) : Form1(clock), animated(animated) {}
 
   protected:
     bool animationsoff() override { return !animated; }
@@ -147,15 +150,15 @@ class StoppedClock : public core::Clock {
 };
 
 void window(benchmark::State& state, int width, int height, bool stopped) {
-    PacedForm form(false);
+    StoppedClock stoppedclock;
+    core::SteadyClock steady;
+    PacedForm form(false, stopped ? static_cast<core::Clock&>(stoppedclock) : steady);
     if (!showmap(form, state, width, height)) return;
-    StoppedClock clock;
-    if (stopped) form.program().useclock(clock);
 
     PresentWatcher watcher(form.map());
     for (auto _ : state) {
         form.program().random().reseed(seed);
-        form.generate();
+        form.program().generate();
     }
     state.counters["presents"] =
         benchmark::Counter(watcher.presents, benchmark::Counter::kAvgIterations);
@@ -201,7 +204,7 @@ void paced(benchmark::State& state, int width, int height) {
         const double cpubefore = cpuseconds();
         const double xbefore = xservercpuseconds();
         const auto wallbefore = std::chrono::steady_clock::now();
-        form.generate();
+        form.program().generate();
         QApplication::sync();  // the X server has taken in the last present
         wall +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallbefore).count();

@@ -18,7 +18,6 @@ namespace core {
 class Map {
   public:
     Map(Window& window, MapView& view, Clock& clock) : window(window), view(view), clock(&clock) {}
-    void useclock(Clock& other) { clock = &other; }
 
     // What a run calls.
     cloud::Extent extent() const { return size; }

@@ -14,6 +14,13 @@ class Window {
     // Puts the map widget at `layout.place`, in the window's units: the core has fitted
     // the map to the client area and sized its image.
     virtual void placemap(const Layout& layout) = 0;
+    // Calls Program::run once, after the events that are already queued, resizes among
+    // them, so that the run paints the whole map at the size the window is left with.
+    // Asked again as long as clicks wait.
+    virtual void askforrun() = 0;
+    // The map's background: the desktop's window background colour as it is now. Asked as
+    // the map is first laid out, and whenever the window says its colours changed.
+    virtual Rgb32 background() = 0;
     // Whether the desktop asks for no animation: a run then paints at full speed. Asked
     // at the start of every run, so a change counts from the next click.
     virtual bool animationsoff() = 0;

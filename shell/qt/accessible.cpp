@@ -12,9 +12,9 @@ namespace shell {
 namespace {
 
 // The drawing area as a picture with one action, Qt's press, which screen readers and
-// switch access look for first. It starts a run through the same signal as a click,
-// queued: the action returns at once and the run follows from the event loop, after any
-// input that came before it.
+// switch access look for first. The core takes it as a click on the map: the action
+// returns at once and the run follows from the event loop, after any input that came
+// before it.
 class MapAccessible : public QAccessibleWidget {
   public:
     explicit MapAccessible(Canvas* map) : QAccessibleWidget(map, QAccessible::Graphic) {}

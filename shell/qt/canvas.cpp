@@ -30,7 +30,7 @@ Canvas::Canvas(QWidget* parent, core::Program& program) : QWidget(parent), progr
     // paintEvent covers every pixel from the image, and a resize keeps what was drawn.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_StaticContents);
-    // The window judges clicks against the map's place when each came (see Form1).
+    // The window takes the mouse and the core judges each click (see Form1).
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setBackgroundRole(QPalette::Base);
     setForegroundRole(QPalette::Text);

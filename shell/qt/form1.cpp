@@ -14,18 +14,17 @@
 
 namespace shell {
 
-Form1::Form1() {
+Form1::Form1(core::Clock& clock) : logic(*this, area, clock) {
     setWindowTitle(QStringLiteral("Nebulae!"));
     usesystemcolours();
     setAutoFillBackground(true);
-    logic.colourschanged(area.background().rgb());
 
     resize(core::topixels(core::clientwidth), core::topixels(core::clientheight));
     refit(size());  // a hidden window hears of its size only when it shows
 
-    connect(&area, &Canvas::clicked, this, &Form1::clicked);
-    connect(&area, &Canvas::backgroundchanged, this,
-            [this] { logic.colourschanged(area.background().rgb()); });
+    logic.observe(*this);
+    connect(&area, &Canvas::clicked, this, [this] { logic.activated(); });
+    connect(&area, &Canvas::backgroundchanged, this, [this] { logic.colourschanged(); });
 }
 
 // The margin shows the 3-D face colour; the drawing area's background (and foreground)
@@ -61,17 +60,16 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// A press and a release of the primary button, both on the map, is a click; a double
-// click's second press comes here too, so it counts as a click of its own.
+// The primary button's presses and releases; a double click's second press comes here
+// too, so it counts as a click of its own.
 void Form1::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    pressedonmap = logic.layout().place.contains(event->position().x(), event->position().y());
+    if (event->button() == Qt::LeftButton)
+        logic.pressed(event->position().x(), event->position().y());
 }
 
 void Form1::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !pressedonmap) return;
-    pressedonmap = false;
-    if (logic.layout().place.contains(event->position().x(), event->position().y())) clicked();
+    if (event->button() == Qt::LeftButton)
+        logic.released(event->position().x(), event->position().y());
 }
 
 bool Form1::event(QEvent* event) {
@@ -99,35 +97,15 @@ void Form1::placemap(const core::Layout& layout) {
     area.setGeometry(place.left, place.top, place.width, place.height);
 }
 
-// A click's run comes once Qt has handled what is already queued behind it, resizes among
-// them, so the picture is painted whole at the size the window is left with.
-void Form1::clicked() {
-    if (logic.clicked()) askforrun();
-}
-
+// After what Qt has queued already, resizes among them.
 void Form1::askforrun() {
-    QMetaObject::invokeMethod(this, &Form1::runwaiting, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { logic.run(); }, Qt::QueuedConnection);
 }
 
-// One run a turn of the event loop: what comes during a run is handled before the next.
-void Form1::runwaiting() {
-    if (!logic.nextclick()) return;
-    generate();
-    if (logic.waiting() > 0) askforrun();
-}
-
-// Clicks that came before the close request still have their runs; none after it does.
 void Form1::closeEvent(QCloseEvent* event) {
-    logic.closerequested();
-    while (logic.nextclick()) generate();
+    logic.askedtoclose();
     event->accept();
-}
-
-void Form1::generate() {
-    followscale();
-    emit runbegins();
-    logic.generate();
-    emit generated();
 }
 
 bool Form1::animationsoff() {

@@ -10,28 +10,22 @@ namespace shell {
 
 // The program's one window "Nebulae!": it turns Qt's events into the core's calls, in the
 // order they come, and puts the drawing area where the core says. Every resize refits the
-// drawing area and reseeds; every click on it paints a new picture once the events that
-// came with the click are handled.
+// drawing area and reseeds; the core judges every click and runs it once the events that
+// came with the click are handled, through a queued call.
 //
 // Sizes are taken from the window system's own events, one by one: Qt gives the widget
 // only the newest of the sizes that waited in the queue, so a click between two resizes
 // would be judged against a size it never had. The window, not the map widget, takes the
-// mouse, and a click counts where the core had put the map when the click came.
-class Form1 : public QWidget, public core::Window {
+// mouse, so the core sees every press and release at the point it came.
+class Form1 : public QWidget, public core::Window, core::RunObserver {
     Q_OBJECT
 
   public:
-    Form1();
+    Form1() : Form1(steady) {}
+    explicit Form1(core::Clock& clock);  // runs paced by another clock (a test's)
 
     Canvas& map() { return area; }
     core::Program& program() { return logic; }
-
-    // One whole new picture now, at the map's present size.
-    void generate();
-
-  signals:
-    void runbegins();  // a run is about to paint
-    void generated();  // a run has painted a whole new picture
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -43,21 +37,21 @@ class Form1 : public QWidget, public core::Window {
 
     // What the core asks of the window.
     void placemap(const core::Layout& layout) override;
+    void askforrun() override;
+    core::Rgb32 background() override { return area.background().rgb(); }
     bool animationsoff() override;
     double refreshrate() override;
 
   private:
     void refit(QSize size);
     void followscale();
-    void clicked();
-    void runwaiting();
-    void askforrun();
+    void runbegins(const core::Program&) override { followscale(); }
     void usesystemcolours();
 
+    core::SteadyClock steady;
     // The map widget is built first: the core shows its picture there.
     Canvas area{this, logic};
-    core::Program logic{*this, area};
-    bool pressedonmap = false;
+    core::Program logic;
 };
 
 }  // namespace shell

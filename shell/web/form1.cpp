@@ -6,30 +6,12 @@
 namespace shell {
 
 Form1::Form1() {
-    logic.useclock(clock);
     page::settitle(u"Nebulae!");
     page::describemap(core::accessibletext::mapname, core::accessibletext::mapdescription);
-    colourschanged();
 }
 
 void Form1::resized(int width, int height, double ratio) {
     logic.resized(width, height, {core::standarddpi, ratio});
-}
-
-void Form1::clicked(double x, double y) {
-    if (logic.layout().place.contains(x, y)) logic.clicked();
-}
-
-void Form1::activated() {
-    logic.clicked();
-}
-
-void Form1::colourschanged() {
-    logic.colourschanged(page::systemcolour(core::SystemColour::windowbackground));
-}
-
-void Form1::runwaiting() {
-    if (logic.nextclick()) logic.generate();
 }
 
 void Form1::placemap(const core::Layout& layout) {
@@ -37,6 +19,14 @@ void Form1::placemap(const core::Layout& layout) {
     // A canvas that takes a new size forgets its pixels: show the image, which keeps them.
     const core::PixelBuffer& image = logic.image();
     page::showpixels(image, {0, 0, image.width, image.height});
+}
+
+void Form1::askforrun() {
+    page::askforrun();
+}
+
+core::Rgb32 Form1::background() {
+    return page::systemcolour(core::SystemColour::windowbackground);
 }
 
 bool Form1::animationsoff() {

@@ -17,25 +17,24 @@ EMSCRIPTEN_KEEPALIVE void nebulae_resized(int width, int height, double ratio) {
     form->resized(width, height, ratio);
 }
 
+// A click at a point of the page, in CSS pixels.
 EMSCRIPTEN_KEEPALIVE void nebulae_clicked(double x, double y) {
-    form->clicked(x, y);
+    form->program().clicked(x, y);
 }
 
+// The map's accessible action: a click with no point.
 EMSCRIPTEN_KEEPALIVE void nebulae_activated() {
-    form->activated();
+    form->program().activated();
 }
 
 EMSCRIPTEN_KEEPALIVE void nebulae_colourschanged() {
-    form->colourschanged();
+    form->program().colourschanged();
 }
 
-EMSCRIPTEN_KEEPALIVE int nebulae_waiting() {
-    return form->waiting();
-}
-
-// A run: page.js calls it through Asyncify, which lets the browser show each frame.
-EMSCRIPTEN_KEEPALIVE void nebulae_runwaiting() {
-    form->runwaiting();
+// The run the core asked for: page.js calls it through Asyncify, which lets the browser
+// show each frame.
+EMSCRIPTEN_KEEPALIVE void nebulae_run() {
+    form->program().run();
 }
 
 }  // extern "C"

@@ -13,6 +13,9 @@ EM_JS(void, js_describemap, (const char16_t* name, const char16_t* description),
 EM_JS(void, js_placemap, (int left, int top, int imagewidth, int imageheight, double ratio), {
     nebulaePage.placemap(left, top, imagewidth, imageheight, ratio);
 });
+EM_JS(void, js_askforrun, (), {
+    nebulaePage.askforrun();
+});
 EM_JS(void, js_showpixels, (const void* pixels, int stride, int height, int x0, int y0, int x1,
                             int y1), {
     nebulaePage.showpixels(pixels, stride, height, x0, y0, x1, y1);
@@ -40,6 +43,10 @@ void describemap(const char16_t* name, const char16_t* description) {
 
 void placemap(const core::Place& place, int imagewidth, int imageheight, double ratio) {
     js_placemap(place.left, place.top, imagewidth, imageheight, ratio);
+}
+
+void askforrun() {
+    js_askforrun();
 }
 
 void showpixels(const core::PixelBuffer& image, const core::PixelRect& pixels) {

@@ -14,6 +14,8 @@ void describemap(const char16_t* name, const char16_t* description);
 // image's device pixels one for one), and its canvas's size in device pixels at this many
 // to the CSS pixel.
 void placemap(const core::Place& place, int imagewidth, int imageheight, double ratio);
+// Queues a call of the core's run behind the page's events that wait.
+void askforrun();
 // Puts these pixels of the image on the canvas at the next animation frame, straight from
 // the image's memory, which holds them in the canvas's byte order.
 void showpixels(const core::PixelBuffer& image, const core::PixelRect& pixels);

@@ -1,7 +1,7 @@
 // The page's side of the window: the DOM, and the page's own queue of events. Clicks,
-// resizes and colour-scheme changes wait in the queue and go to the window one at a time,
-// in order; a click's run yields to the browser at every frame (Asyncify), and what
-// arrives meanwhile waits until the run has ended. None is dropped and none is nested.
+// resizes, colour-scheme changes and the runs the core asks for go to the program one at
+// a time, in order; a run yields to the browser at every frame (Asyncify), and what
+// arrives meanwhile waits, as the program takes no call inside a run.
 var nebulaePage = (() => {
   const queue = [];
   let handling = false;
@@ -15,27 +15,23 @@ var nebulaePage = (() => {
     document.getElementById("nowebassembly").hidden = false;
   }
 
-  // The window's events, as the core has them. A click only waits: its run comes once
-  // the events that came with it are handled.
-  function handle(event) {
+  // An event, or the run the core asked for, which sleeps at each frame.
+  async function handle(event) {
     if (event.kind === "click") Module._nebulae_clicked(event.x, event.y);
     else if (event.kind === "action") Module._nebulae_activated();
     else if (event.kind === "resize") Module._nebulae_resized(event.width, event.height, event.ratio);
-    else Module._nebulae_colourschanged();
+    else if (event.kind === "colours") Module._nebulae_colourschanged();
+    else {
+      map.setAttribute("aria-busy", "true");
+      await Module.ccall("nebulae_run", null, [], [], { async: true });
+      map.setAttribute("aria-busy", "false");
+    }
   }
 
-  // What waits, in order; then one run, which sleeps at each frame (Asyncify), while new
-  // events wait their turn; then again, until nothing waits.
   async function drain() {
     if (handling) return;
     handling = true;
-    for (;;) {
-      while (queue.length > 0) handle(queue.shift());
-      if (Module._nebulae_waiting() === 0) break;
-      map.setAttribute("aria-busy", "true");
-      await Module.ccall("nebulae_runwaiting", null, [], [], { async: true });
-      map.setAttribute("aria-busy", "false");
-    }
+    while (queue.length > 0) await handle(queue.shift());
     handling = false;
   }
 
@@ -100,6 +96,8 @@ var nebulaePage = (() => {
       matchMedia("(prefers-color-scheme: dark)")
           .addEventListener("change", () => post({ kind: "colours" }));
     },
+
+    askforrun() { post({ kind: "run" }); },
 
     describemap(name, text) {
       map.setAttribute("aria-label", name);

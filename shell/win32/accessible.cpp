@@ -85,13 +85,13 @@ class MapAccessible final : public IAccessible {
         if (!isself(child)) return standard->get_accDefaultAction(child, action);
         return text(core::accessibletext::paintaction, action);
     }
-    // Posted, as a click's release would send it: the call returns at once and the run
-    // comes from the message loop, after the input that came before it.
+    // Posted: the call returns at once, and the core takes it as a click on the map, after
+    // the input that came before it.
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
         if (!isself(child)) return standard->accDoDefaultAction(child);
-        const bool posted =
-            PostMessageW(GetParent(map), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(map), Canvas::clicked),
-                         reinterpret_cast<LPARAM>(map));
+        const bool posted = PostMessageW(GetParent(map), WM_COMMAND,
+                                         MAKEWPARAM(GetDlgCtrlID(map), Canvas::activated),
+                                         reinterpret_cast<LPARAM>(map));
         return posted ? S_OK : E_FAIL;
     }
 

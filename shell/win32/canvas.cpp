@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "accessible.h"
-#include "syscolours.h"
 
 namespace shell {
 
@@ -33,7 +32,6 @@ void Canvas::create(HWND parent, int id) {
     CreateWindowExW(0, classname, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, at.left, at.top,
                     at.width, at.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                     reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), this);
-    colourschanged();  // the map's background, from the start
 }
 
 namespace {
@@ -71,10 +69,6 @@ void Canvas::place(const core::Place& at) {
     if (hwnd == nullptr) return;  // created where the layout says
     SetWindowPos(hwnd, nullptr, at.left, at.top, at.width, at.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void Canvas::colourschanged() {
-    program.colourschanged(systemcolour(core::SystemColour::windowbackground));
 }
 
 namespace {
@@ -126,15 +120,18 @@ void Canvas::paint() {
     EndPaint(hwnd, &paint);
 }
 
-void Canvas::release(POINT at) {
-    const bool wasdown = pressed;
-    pressed = false;
+// The primary button's press and release, at their points in the window's client area,
+// for the core to judge. The mouse is captured from the press, so its release comes here
+// wherever it is.
+void Canvas::button(bool down, POINT at) {
+    MapWindowPoints(hwnd, GetParent(hwnd), &at, 1);
+    if (down) {
+        SetCapture(hwnd);
+        program.pressed(at.x, at.y);
+        return;
+    }
+    program.released(at.x, at.y);
     if (GetCapture() == hwnd) ReleaseCapture();
-    RECT client;
-    GetClientRect(hwnd, &client);
-    if (!wasdown || !PtInRect(&client, at)) return;
-    SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), clicked),
-                 reinterpret_cast<LPARAM>(hwnd));
 }
 
 LRESULT Canvas::respond(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -145,14 +142,11 @@ LRESULT Canvas::respond(UINT message, WPARAM wparam, LPARAM lparam) {
             paint();
             return 0;
         case WM_LBUTTONDOWN:
-            pressed = true;
-            SetCapture(hwnd);  // so that the release comes here wherever it is
-            return 0;
         case WM_LBUTTONUP:
-            release({GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+            button(message == WM_LBUTTONDOWN, {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
             return 0;
         case WM_CAPTURECHANGED:
-            pressed = false;  // another window took the mouse: the press is void
+            program.pressvoided();  // another window took the mouse
             return 0;
         case WM_GETOBJECT:
             return accessibleobject(hwnd, wparam, lparam);

@@ -15,14 +15,14 @@ namespace shell {
 // never by taking a message from the queue: input waits there until the run ends.
 class Canvas : public core::MapView {
   public:
-    static constexpr WORD clicked = 1;  // the WM_COMMAND notification a click sends the parent
+    // The WM_COMMAND notification the map's accessible action posts its parent.
+    static constexpr WORD activated = 1;
 
     explicit Canvas(core::Program& program) : program(program) {}
     static void registerclass(HINSTANCE instance);
     // A child of parent, where the core's layout puts it.
     void create(HWND parent, int id);
     void place(const core::Place& place);
-    void colourschanged();  // the system's colour scheme has changed
 
     // Shows these pixels of the image at once.
     void present(const core::PixelRegion& pixels) override;
@@ -35,11 +35,10 @@ class Canvas : public core::MapView {
     friend LRESULT CALLBACK procedure(HWND, UINT, WPARAM, LPARAM);
     LRESULT respond(UINT message, WPARAM wparam, LPARAM lparam);
     void paint();
-    void release(POINT at);
+    void button(bool down, POINT at);
 
     core::Program& program;
     HWND hwnd = nullptr;
-    bool pressed = false;
 };
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 
 #include "shell/core/layout.h"
 #include "shell/core/twips.h"
+#include "syscolours.h"
 
 namespace shell {
 
@@ -13,9 +14,7 @@ constexpr DWORD style = WS_OVERLAPPEDWINDOW;  // sizable, with the usual caption
 
 }  // namespace
 
-Form1::Form1() {
-    logic.useclock(timer);
-}
+Form1::Form1(core::Clock& clock) : logic(*this, area, clock) {}
 
 void Form1::registerclasses(HINSTANCE instance) {
     WNDCLASSEXW type{};
@@ -74,25 +73,8 @@ void Form1::placemap(const core::Layout& layout) {
     area.place(layout.place);
 }
 
-// A click's run is posted, as on every window of the program: it paints the whole map at
-// the size the window has once what came with the click is handled. (Windows sends a
-// window its resizes ahead of queued input, and picks the window a click goes to when it
-// is taken, so on Windows a click is judged at that size too.)
-void Form1::clicked() {
-    if (logic.clicked()) PostMessageW(hwnd, runmessage, 0, 0);
-}
-
-// One run a message: what comes during a run is handled before the next.
-void Form1::runwaiting() {
-    if (!logic.nextclick()) return;
-    generate();
-    if (logic.waiting() > 0) PostMessageW(hwnd, runmessage, 0, 0);
-}
-
-void Form1::generate() {
-    if (runbegins) runbegins();
-    logic.generate();
-    if (generated) generated();
+core::Rgb32 Form1::background() {
+    return systemcolour(core::SystemColour::windowbackground);
 }
 
 // The desktop's "animate controls and elements inside windows" (Settings, Accessibility,
@@ -138,13 +120,13 @@ LRESULT Form1::respond(UINT message, WPARAM wparam, LPARAM lparam) {
             if (area.window() != nullptr) SetFocus(area.window());
             return 0;
         case runmessage:
-            runwaiting();
+            logic.run();
             return 0;
         case WM_COMMAND:
-            if (LOWORD(wparam) == mapid && HIWORD(wparam) == Canvas::clicked) clicked();
+            if (LOWORD(wparam) == mapid && HIWORD(wparam) == Canvas::activated) logic.activated();
             return 0;
         case WM_SYSCOLORCHANGE:
-            area.colourschanged();  // the window's own background brush follows by itself
+            logic.colourschanged();  // the window's own background brush follows by itself
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         case WM_GETMINMAXINFO:
@@ -159,8 +141,7 @@ LRESULT Form1::respond(UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         case WM_CLOSE:
             handlequeuedclicks();
-            logic.closerequested();
-            while (logic.nextclick()) generate();
+            logic.askedtoclose();
             DestroyWindow(hwnd);
             return 0;
         case WM_DESTROY:
@@ -170,9 +151,13 @@ LRESULT Form1::respond(UINT message, WPARAM wparam, LPARAM lparam) {
     return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-// Windows serves a posted close request before the mouse input that waits in the queue,
-// so clicks that came before it would be lost: they are taken first, and run before the
-// window closes.
+// Where this window differs from the program's others, as Windows' message order has it.
+// Windows sends a window its resizes ahead of the input that waits in the queue, and picks
+// the window a click goes to only when the click is taken: a click counts where the map is
+// once the resizes before it are handled, not where it was when it came. And Windows serves
+// a posted close request before the mouse input that waits, so at WM_CLOSE the clicks that
+// wait are taken first and run before the window closes: a click that came after the
+// request cannot be told from one before it, and is run too.
 void Form1::handlequeuedclicks() {
     MSG queued;
     while (PeekMessageW(&queued, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <functional>
-
 #include "canvas.h"
 #include "procedure.h"
 #include "shell/core/program.h"
@@ -17,10 +15,11 @@ namespace shell {
 // reseeds; every click on it paints a new picture. Sizes follow the window's own DPI.
 class Form1 : public core::Window {
   public:
-    // Posted to the window for each waiting click's run, after what came with the click.
+    // Posted to the window when the core asks for a run, after what came before.
     static constexpr UINT runmessage = WM_APP + 1;
 
-    Form1();
+    Form1() : Form1(timer) {}
+    explicit Form1(core::Clock& clock);  // runs paced by another clock (a test's)
     static void registerclasses(HINSTANCE instance);
     void create(HINSTANCE instance);  // the window, not yet shown
 
@@ -28,23 +27,18 @@ class Form1 : public core::Window {
     Canvas& map() { return area; }
     core::Program& program() { return logic; }
 
-    void generate();  // one whole new picture now
-
-    // Told as each run begins and once it has painted a whole new picture.
-    std::function<void()> runbegins, generated;
-
   private:
     template <class Window>
     friend LRESULT CALLBACK procedure(HWND, UINT, WPARAM, LPARAM);
     LRESULT respond(UINT message, WPARAM wparam, LPARAM lparam);
     void dpichanged(int newdpi, const RECT& suggested);
     void resized(int width, int height);
-    void clicked();
-    void runwaiting();
     void handlequeuedclicks();
 
     // What the core asks of the window.
     void placemap(const core::Layout& layout) override;
+    void askforrun() override { PostMessageW(hwnd, runmessage, 0, 0); }
+    core::Rgb32 background() override;
     bool animationsoff() override;
     double refreshrate() override;
 
@@ -53,7 +47,7 @@ class Form1 : public core::Window {
     TimerClock timer;
     // The map's child window is built first: the core shows its picture there.
     Canvas area{logic};
-    core::Program logic{*this, area};
+    core::Program logic;
 };
 
 // Delivers the thread's messages until the window has closed; the program's exit status.

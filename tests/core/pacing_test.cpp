@@ -169,8 +169,7 @@ TEST(Pacing, TheSteadyClockIsTheSystemsAndSleepsUntilTheTimeAsked) {
 TEST(Pacing, AProgramRunPaintsEveryCellOnSchedule) {
     DrivenClock clock;
     RecordingWindow window{clock};
-    core::Program program{window, window};
-    program.useclock(clock);
+    core::Program program{window, window, clock};
     program.resized(386, 367, {96, 1});
     clock.at += 1s;
     const auto start = clock.at;

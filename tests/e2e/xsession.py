@@ -13,7 +13,9 @@ AssertionError, and a failure also shows what each program the test started said
 import argparse
 import contextlib
 import os
+import pathlib
 import queue
+import re
 import shlex
 import subprocess
 import tempfile
@@ -21,8 +23,22 @@ import threading
 import time
 import unittest
 
+SOURCE = pathlib.Path(__file__).resolve().parents[2]
+
+
+def programconstant(header, name):
+    """A constant as the program's own header shell/core/HEADER writes it: the text of a
+    u"..." string, or a number."""
+    text = (SOURCE / "shell" / "core" / header).read_text()
+    found = re.search(rf'\b{name}(?:\[\])?\s*=\s*(?:u"([^"]*)"|([0-9.]+))', text)
+    return found.group(1) if found.group(1) is not None else float(found.group(2))
+
+
 CAPTION = "Nebulae!"
-MARGIN = 8  # pixels around the drawing area at 96 dpi
+# Pixels around the drawing area at 96 dpi, 15 twips to the pixel.
+MARGIN = round(programconstant("layout.h", "mapmargin") / 15)
+# What the drawing area's accessible description says.
+DESCRIPTION = programconstant("accessibletext.h", "mapdescription")
 
 
 def wait_until(predicate, timeout, what):

@@ -13,14 +13,16 @@
 
 #include "cloud/cloud.h"
 #include "shell/core/drawing.h"
+#include "shell/core/layout.h"
 #include "shell/qt/form1.h"
 #include "tests/support/drivenclock.h"
 #include "tests/support/inrange.h"
+#include "tests/support/picture.h"
 
 namespace {
 
-constexpr int margin = 8;        // pixels on every side of the drawing area
-constexpr int largest = 8000;    // pixels of client area each way
+constexpr int margin = core::topixels(core::mapmargin);  // on every side of the drawing area
+constexpr int largest = 8000;                            // pixels of client area each way
 constexpr unsigned seed = 2026;  // a fixed sequence, the same in every run of the test
 constexpr int randomsizes = 40;
 
@@ -40,38 +42,13 @@ std::vector<std::pair<int, int>> clientsizes() {
     return sizes;
 }
 
-// Pixels of the area's backing image still showing the background after a run.
-long backgroundpixels(const shell::Canvas& map) {
-    const QImage& image = map.image();
-    const QRgb background = map.background().rgb();
-    long left = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        left += std::count(line, line + image.width(), background);
-    }
-    return left;
-}
-
-// Whether some mix of the two colours could show the background's colour by chance.
-bool couldmix(cloud::Colour low, cloud::Colour high, QColor background) {
-    const auto between = [](int value, int end1, int end2) {
-        return std::min(end1, end2) <= value && value <= std::max(end1, end2);
-    };
-    return between(background.red(), cloud::red(low), cloud::red(high)) &&
-           between(background.green(), cloud::green(low), cloud::green(high)) &&
-           between(background.blue(), cloud::blue(low), cloud::blue(high));
-}
-
 }  // namespace
 
 TEST(Sizes, RandomClientSizesWithRunsBetween) {
-    shell::Form1 form;
     // Paced by a clock that never waits: the runs are those of the window, at full speed.
     testing_support::DrivenClock clock;
-    form.program().useclock(clock);
+    shell::Form1 form(clock);
     form.show();
-    int generated = 0;
-    QObject::connect(&form, &shell::Form1::generated, [&generated] { ++generated; });
 
     int runs = 0;
     for (const auto& [width, height] : clientsizes()) {
@@ -89,17 +66,16 @@ TEST(Sizes, RandomClientSizesWithRunsBetween) {
         EXPECT_EQ(map.height(), expectedheight);
         EXPECT_EQ(map.pos(), QPoint(margin, margin));
 
-        form.generate();
+        form.program().generate();
         QApplication::processEvents();
-        ASSERT_EQ(generated, ++runs);
+        ASSERT_EQ(form.program().runs(), ++runs);
 
         // The run painted the area's whole current size, gap-free, from its own two colours.
         const cloud::Cloud& state = form.program().cloud();
         if (map.width() > 0 && map.height() > 0) {
             ASSERT_EQ(map.image().size(), map.size() * map.devicePixelRatio());
-            if (!couldmix(state.lowcolour, state.highcolour, map.background())) {
-                EXPECT_EQ(backgroundpixels(map), 0);
-            }
+            EXPECT_TRUE(testing_support::nobackgroundleft(form.program().image(), state,
+                                                          map.background().rgb()));
         }
         // Below 257 pixels a corner pixel is shared with a cell painted later.
         if (map.width() >= cloud::cells && map.height() >= cloud::cells) {
@@ -115,5 +91,5 @@ TEST(Sizes, RandomClientSizesWithRunsBetween) {
         ASSERT_TRUE(testing_support::valuesinrange(state));
     }
     std::printf("sizes: %d client sizes from 0 x 0 to %d x %d, %d runs, all whole\n", runs, largest,
-                largest, generated);
+                largest, form.program().runs());
 }

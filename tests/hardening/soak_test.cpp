@@ -39,17 +39,14 @@ constexpr bool measurable = true;
 }  // namespace
 
 TEST(Soak, TwoThousandRunsKeepResidentMemoryFlat) {
-    shell::Form1 form;
     // Paced by a clock that never waits: the runs are those of the window, at full speed.
     testing_support::DrivenClock clock;
-    form.program().useclock(clock);
+    shell::Form1 form(clock);
     form.show();
     QApplication::processEvents();
-    int generated = 0;
-    QObject::connect(&form, &shell::Form1::generated, [&generated] { ++generated; });
 
     const auto run = [&form] {
-        form.generate();
+        form.program().generate();
         QApplication::processEvents();  // what the event loop does between two clicks
     };
     run();
@@ -57,7 +54,7 @@ TEST(Soak, TwoThousandRunsKeepResidentMemoryFlat) {
     for (int i = 1; i < runs; ++i) run();
     const long afterlast = residentbytes();
 
-    EXPECT_EQ(generated, runs);
+    EXPECT_EQ(form.program().runs(), runs);
     std::printf(
         "soak: %d runs on a %d x %d map, resident %ld KiB after the first, %ld KiB "
         "after the last (%+ld KiB)\n",

@@ -26,9 +26,8 @@ class Presents : public testing::Test {
 };
 
 TEST_F(Presents, ARunThatOutlastsAFramePresentsBeforeItEnds) {
-    int seenduring = -1;
-    QObject::connect(&form, &shell::Form1::generated, [&] { seenduring = counter.paints; });
-    form.generate();
+    form.program().generate();
+    const int seenduring = counter.paints;
     // Every present but the last, which shows the finished picture, came during the run.
     EXPECT_GE(seenduring, 2) << "nothing reached the screen during the run";
 }

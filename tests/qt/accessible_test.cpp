@@ -5,11 +5,11 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
-#include <QSignalSpy>
 #include <QTest>
 
 #include "shell/qt/accessible.h"
 #include "shell/qt/form1.h"
+#include "tests/support/picture.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST_F(Accessible, TheWindowHoldsAPictureWithANameAndADescriptionAtTheMapsPlace)
     const QRect place(form.map().mapToGlobal(QPoint(0, 0)), form.map().size());
     EXPECT_EQ(map->rect(), place);
     form.resize(500, 300);
-    EXPECT_EQ(map->rect(), QRect(place.topLeft(), QSize(500 - 16, 300 - 16)));
+    EXPECT_EQ(map->rect(), QRect(form.map().mapToGlobal(QPoint(0, 0)), form.map().size()));
 }
 
 TEST_F(Accessible, TheMapsOneActionIsPressWithItsOwnNameAndDescription) {
@@ -63,25 +63,19 @@ TEST_F(Accessible, TheMapsOneActionIsPressWithItsOwnNameAndDescription) {
 // The action returns at once: the run comes from the event loop, queued as a click is,
 // and paints a whole picture.
 TEST_F(Accessible, TheActionPaintsAWholePictureFromTheEventLoop) {
-    QSignalSpy runs(&form, &Form1::generated);
-    const QColor background = form.map().background();
+    const core::Program& program = form.program();
+    const core::Rgb32 background = form.map().background().rgb();
 
     action()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(runs.count(), 0);
-    EXPECT_EQ(form.map().image().pixelColor(0, 0), background);
+    EXPECT_EQ(program.runs(), 0);
 
     QCoreApplication::processEvents();
-    ASSERT_EQ(runs.count(), 1);
-    const QImage& image = form.map().image();
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            ASSERT_NE(image.pixelColor(x, y), background) << "at " << x << ", " << y;
-        }
-    }
+    ASSERT_EQ(program.runs(), 1);
+    EXPECT_TRUE(testing_support::nobackgroundleft(program.image(), program.cloud(), background));
 
     action()->doAction(QAccessibleActionInterface::setFocusAction());  // not ours
     QCoreApplication::processEvents();
-    EXPECT_EQ(runs.count(), 1);
+    EXPECT_EQ(program.runs(), 1);
 }
 
 // The map is the window's one focus stop, so a screen reader meets the picture as the
@@ -93,12 +87,11 @@ TEST_F(Accessible, TheMapHasTheFocusOfTheActiveWindowAndKeysThereDoNothing) {
     EXPECT_TRUE(map->state().focusable);
     EXPECT_TRUE(map->state().focused);
 
-    QSignalSpy runs(&form, &Form1::generated);
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Left, Qt::Key_A,
                               Qt::Key_Tab, Qt::Key_Backtab}) {
         QTest::keyClick(&form.map(), key);
         QCoreApplication::processEvents();
-        EXPECT_EQ(runs.count(), 0) << "after key " << key;
+        EXPECT_EQ(form.program().runs(), 0) << "after key " << key;
         EXPECT_TRUE(form.map().hasFocus()) << "after key " << key;
     }
 }

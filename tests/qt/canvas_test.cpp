@@ -18,12 +18,12 @@ using shell::Form1;
 
 // The window with its map at a size in pixels, runs paced by a clock the test drives.
 struct ShownForm {
-    Form1 form;
     testing_support::DrivenClock clock;
+    Form1 form{clock};
 
     ShownForm(int width, int height) {
-        form.program().useclock(clock);
-        form.resize(width + 16, height + 16);  // a margin of 8 pixels on every side
+        const int margin = core::topixels(core::mapmargin);  // on every side
+        form.resize(width + 2 * margin, height + 2 * margin);
         form.show();
         QApplication::processEvents();
     }
@@ -39,7 +39,7 @@ TEST(Canvas, TheImageIsTheMapAtTheDevicePixelRatioAndARunCoversIt) {
     ShownForm window(width, height);
     ASSERT_EQ(window.map().size(), QSize(width, height));
     window.form.program().random().reseed(20261212);
-    window.form.generate();
+    window.form.program().generate();
 
     const QImage image = window.map().image();
     const qreal ratio = window.map().devicePixelRatioF();

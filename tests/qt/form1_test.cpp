@@ -4,25 +4,29 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QSignalSpy>
 #include <QTest>
 
-#include "cloud/setpoint.h"
-#include "shell/core/drawing.h"
 #include "shell/qt/form1.h"
+#include "tests/support/picture.h"
 
 namespace {
 
 using shell::Form1;
 
+// Where the core put the map, as a widget's geometry.
+QRect placed(const core::Layout& layout) {
+    return {layout.place.left, layout.place.top, layout.place.width, layout.place.height};
+}
+
 TEST(Form1, OpensWithItsCaptionAndTheMapFittedBeforeItShows) {
     Form1 form;
-    cloud::Extent atshow{-1, -1};
+    QSize atshow{-1, -1};
     struct ShowWatcher : QObject {
         Form1* form;
-        cloud::Extent* atshow;
+        QSize* atshow;
         bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Show) *atshow = form->program().layout().map;
+            const core::Layout& layout = form->program().layout();
+            if (event->type() == QEvent::Show) *atshow = {layout.width, layout.height};
             return false;
         }
     } watcher;
@@ -33,10 +37,9 @@ TEST(Form1, OpensWithItsCaptionAndTheMapFittedBeforeItShows) {
     form.show();
 
     EXPECT_EQ(form.windowTitle(), "Nebulae!");
-    EXPECT_EQ(form.size(), QSize(386, 367));    // 5790 x 5505 twips
-    EXPECT_EQ(form.map().pos(), QPoint(8, 8));  // 120 twips
-    EXPECT_EQ(atshow.width, 5550);
-    EXPECT_EQ(atshow.height, 5265);
+    EXPECT_EQ(form.size(), QSize(386, 367));  // 5790 x 5505 twips
+    EXPECT_EQ(atshow, QSize(386, 367)) << "the core laid the map out only after the window showed";
+    EXPECT_EQ(form.map().geometry(), placed(form.program().layout()));
     // Nothing is painted until the first click.
     const QImage& image = form.map().image();
     EXPECT_EQ(image.pixelColor(0, 0), form.map().background());
@@ -119,49 +122,63 @@ TEST(Form1, TakesANewSchemeAtOnceAndKeepsAPaintedPicture) {
     QApplication::setPalette(original);
 }
 
-TEST(Form1, EveryResizeFitsTheMapAndReseeds) {
+TEST(Form1, EveryResizeReachesTheCoreAndTheMapGoesWhereItSays) {
     Form1 form;
     form.show();
+    const core::Program& program = form.program();
     const auto seedatstart = form.program().random().state();
 
     form.resize(200, 134);
     const auto seedafterfirst = form.program().random().state();
-    EXPECT_EQ(form.program().layout().map.width, 2760);
-    EXPECT_EQ(form.program().layout().map.height, 1770);
-    EXPECT_EQ(form.map().pos(), QPoint(8, 8));  // 120 twips
-
-    form.resize(201, 135);
+    EXPECT_EQ(program.layout().width, 200);
+    EXPECT_EQ(program.layout().height, 134);
+    EXPECT_EQ(form.map().geometry(), placed(program.layout()));
     EXPECT_NE(seedafterfirst, seedatstart);
-    EXPECT_NE(form.program().random().state(), seedafterfirst);
 
     form.resize(3, 1);  // smaller than the margins
-    EXPECT_EQ(form.program().layout().map.width, 0);
-    EXPECT_EQ(form.program().layout().map.height, 0);
+    EXPECT_EQ(program.layout().width, 3);
+    EXPECT_TRUE(form.map().size().isEmpty());
+    EXPECT_NE(form.program().random().state(), seedafterfirst);
 }
 
+// A close request runs the click that waits for its run, and takes none after it.
+TEST(Form1, ACloseRunsTheWaitingClickAndTakesNoneAfter) {
+    Form1 form;
+    form.show();
+    QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(form.program().runs(), 0);
+    form.close();
+    EXPECT_EQ(form.program().runs(), 1) << "the click before the close was not run";
+    QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(50, 50));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.program().runs(), 1) << "a click after the close was run";
+}
+
+// The window, not the map, takes the mouse: a left click's press and release reach the
+// core at their points in the window, and the run comes from the event loop.
 TEST(Form1, ALeftClickOnTheMapPaintsAWholePicture) {
     Form1 form;
     form.show();
-    QSignalSpy runs(&form, &Form1::generated);
+    const core::Program& program = form.program();
 
-    QTest::mouseClick(&form.map(), Qt::RightButton, {}, QPoint(50, 50));
+    QTest::mouseClick(&form, Qt::RightButton, {}, QPoint(50, 50));
     QCoreApplication::processEvents();
-    EXPECT_EQ(runs.count(), 0);
-    QTest::mouseClick(&form.map(), Qt::LeftButton, {}, QPoint(50, 50));
-    EXPECT_EQ(runs.count(), 0) << "the run came before the events queued with the click";
+    EXPECT_EQ(program.runs(), 0) << "a right click painted";
+    QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(4, 50));
     QCoreApplication::processEvents();
-    EXPECT_EQ(runs.count(), 1);
+    EXPECT_EQ(program.runs(), 0) << "a click in the margin painted: not the window's point";
 
-    const QImage& image = form.map().image();
-    const cloud::Cloud& state = form.program().cloud();
-    const auto& grid = state.grid;
-    const auto colourof = [&](int x, int y) {
-        return core::torgb32(cloud::mix(state.highcolour, state.lowcolour, grid[x][y]));
-    };
-    EXPECT_EQ(image.pixel(0, 0), colourof(1, 1));
-    EXPECT_EQ(image.pixel(image.width() - 1, image.height() - 1), colourof(257, 257));
-    EXPECT_TRUE((grid[1][1] == 0 && grid[257][257] == 255) ||
-                (grid[1][257] == 0 && grid[257][1] == 255));
+    QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(program.runs(), 0) << "the run came before the events queued with the click";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(program.runs(), 1);
+
+    const core::PixelBuffer& image = program.image();
+    const cloud::Cloud& state = program.cloud();
+    using testing_support::colourof, testing_support::pixelat;
+    EXPECT_EQ(pixelat(image, 0, 0), colourof(state, 1, 1));
+    EXPECT_EQ(pixelat(image, image.width - 1, image.height - 1), colourof(state, 257, 257));
+    EXPECT_TRUE(testing_support::forceddiagonal(state));
 }
 
 // Posts a whole click (press and release) on the map to the window; it waits in the queue.
@@ -178,36 +195,34 @@ void postclick(Form1* form) {
 TEST(Form1, ClicksDuringARunWaitAndEachRunsAfterIt) {
     Form1 form;
     form.show();
-    QSignalSpy runs(&form, &Form1::generated);
+    const core::Program& program = form.program();
 
     // The first time the run shows its picture (it is still running then), three more
     // clicks arrive.
     struct ClicksDuringRun : QObject {
         Form1* form;
-        QSignalSpy* runs;
         int runsfinishedwhenposted = -1;
         bool eventFilter(QObject*, QEvent* event) override {
             if (event->type() == QEvent::Paint && runsfinishedwhenposted < 0 &&
-                runs->count() == 0) {
-                runsfinishedwhenposted = runs->count();
+                form->program().runs() == 0) {
+                runsfinishedwhenposted = form->program().runs();
                 for (int i = 0; i < 3; ++i) postclick(form);
             }
             return false;
         }
     } during;
     during.form = &form;
-    during.runs = &runs;
     QCoreApplication::processEvents();  // the first show's own paint
     form.map().installEventFilter(&during);
 
     QTest::mouseClick(&form.map(), Qt::LeftButton, {}, QPoint(50, 50));
     QCoreApplication::processEvents();  // the click's run
     ASSERT_EQ(during.runsfinishedwhenposted, 0) << "the run never showed its picture";
-    EXPECT_EQ(runs.count(), 1) << "a click was handled inside the run";
+    EXPECT_EQ(program.runs(), 1) << "a click was handled inside the run";
 
     // Each waiting click has a run of its own, one turn of the event loop each.
-    for (int turn = 0; turn < 10 && runs.count() < 4; ++turn) QCoreApplication::processEvents();
-    EXPECT_EQ(runs.count(), 4) << "a queued click was lost";
+    for (int turn = 0; turn < 10 && program.runs() < 4; ++turn) QCoreApplication::processEvents();
+    EXPECT_EQ(program.runs(), 4) << "a queued click was lost";
 }
 
 }  // namespace

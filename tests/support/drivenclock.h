@@ -22,8 +22,8 @@ class DrivenClock : public core::Clock {
     int sleeps = 0;
 };
 
-// A window, map widget and all, that records where the core put the map and when it
-// presented, and says what the test sets.
+// A window, map widget and all, that records where the core put the map, when it
+// presented and how often it asked for a run, and says what the test sets.
 class RecordingWindow : public core::Window, public core::MapView {
   public:
     explicit RecordingWindow(DrivenClock& clock) : clock(clock) {}
@@ -32,12 +32,16 @@ class RecordingWindow : public core::Window, public core::MapView {
         presents.push_back(clock.at);
         shown.push_back(pixels);
     }
+    void askforrun() override { ++asked; }
+    core::Rgb32 background() override { return backgroundcolour; }
     bool animationsoff() override { return reduced; }
     double refreshrate() override { return hertz; }
 
     DrivenClock& clock;
     bool reduced = false;
     double hertz = 60;
+    core::Rgb32 backgroundcolour = 0xFFFFFFFF;
+    int asked = 0;  // calls for a run asked and not yet answered
     std::vector<core::Clock::time_point> presents;
     std::vector<core::PixelRegion> shown;
     std::vector<core::Place> places;

@@ -69,7 +69,9 @@ inline std::vector<float> somedraws(std::size_t count, std::uint32_t seed) {
 // Draws a whole run takes: 6 for the colours, 4 for the corners, 1 for the diagonal,
 // 255 each for row 1 and column 1, and 5 for each of the 21,845 rectangles it splits.
 inline constexpr std::size_t drawsperrun = 109'746;
-inline constexpr std::size_t paintingsperrun = 66'051;
+// Paintings, the program's count: every cell once and the forced diagonal's corners again.
+inline constexpr std::size_t paintingsperrun = cloud::paintingsperrun;
+static_assert(paintingsperrun == 66'051);
 
 // The largest draw there is: 1 - 2^-24.
 inline constexpr float largestdraw = 1.0f - 0x1.0p-24f;

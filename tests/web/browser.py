@@ -36,17 +36,19 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
+# The margin and the map's description, as the program has them: one place for the drivers.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
+from xsession import DESCRIPTION, MARGIN  # noqa: E402
+
 PAGE = None
 BROWSER = "chromium"
 
 # The client area the tests start with: as wide as WebKitGTK's MiniBrowser lets its window be.
 CLIENT = (500, 367)
-MARGIN = 8  # 120 twips, at 15 twips to the CSS pixel
 # The cells inside one quarter, a cell clear of the lines that bound it: where cells are
 # under two device pixels wide, a line's cells touch the centres of their neighbours.
 CELLS = 125 * 125
 QUARTERS = ("upper left", "lower left", "upper right", "lower right")
-DESCRIPTION = "A click here, or this picture's action, paints a new random cloud."
 # What each engine's light and dark schemes give the CSS system colours the page uses.
 SCHEMES = {
     "chromium": ({"ButtonFace": (239, 239, 239), "Canvas": (255, 255, 255)},

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "shell/win32/form1.h"
+#include "tests/support/picture.h"
 #include "tests/support/win32.h"
 
 namespace {
@@ -87,14 +88,9 @@ TEST_F(Accessible, TheDefaultActionPaintsAWholePictureFromTheMessageLoop) {
 
     testing_support::pumpmessages();
     ASSERT_EQ(form.program().runs(), 1);
-    const core::PixelBuffer& image = form.map().image();
     const core::Rgb32 empty = testing_support::rgbof(GetSysColor(COLOR_WINDOW));
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            ASSERT_NE(image.pixels[y * image.stride + x] & 0xFFFFFFu, empty)
-                << "at " << x << ", " << y;
-        }
-    }
+    EXPECT_TRUE(
+        testing_support::nobackgroundleft(form.map().image(), form.program().cloud(), empty));
 
     VARIANT other = self();
     other.lVal = 1;  // map has no children

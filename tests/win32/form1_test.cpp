@@ -7,10 +7,10 @@
 
 #include <array>
 
-#include "cloud/setpoint.h"
 #include "shell/win32/form1.h"
 #include "shell/win32/syscolours.h"
 #include "tests/support/drivenclock.h"
+#include "tests/support/picture.h"
 #include "tests/support/win32.h"
 
 namespace {
@@ -20,7 +20,9 @@ using testing_support::pumpmessages;
 
 struct OpenForm {
     Form1 form;
-    OpenForm() {
+    OpenForm() { open(); }
+    explicit OpenForm(core::Clock& clock) : form(clock) { open(); }
+    void open() {
         Form1::registerclasses(GetModuleHandleW(nullptr));
         form.create(GetModuleHandleW(nullptr));
     }
@@ -44,9 +46,13 @@ struct OpenForm {
         SendMessageW(map(), down, 0, MAKELPARAM(at.x, at.y));
         SendMessageW(map(), up, 0, MAKELPARAM(at.x, at.y));
     }
-    core::Rgb32 pixel(int x, int y) {
-        const core::PixelBuffer& image = form.map().image();
-        return image.pixels[y * image.stride + x] & 0xFFFFFFu;
+    core::Rgb32 pixel(int x, int y) { return testing_support::pixelat(form.map().image(), x, y); }
+    // Whether the map's window is where the core put it.
+    bool placed() {
+        const core::Place& place = form.program().layout().place;
+        const RECT frame = mapframe();
+        return frame.left == place.left && frame.top == place.top &&
+               frame.right - frame.left == place.width && frame.bottom - frame.top == place.height;
     }
 };
 
@@ -93,13 +99,9 @@ TEST(Win32Form1, OpensWithItsCaptionAndTheMapFittedBeforeItShows) {
     GetClientRect(window.form.window(), &client);
     EXPECT_EQ(client.right, 386);  // 5790 x 5505 twips at 96 dpi
     EXPECT_EQ(client.bottom, 367);
-    const RECT map = window.mapframe();
-    EXPECT_EQ(map.left, 8);  // 120 twips
-    EXPECT_EQ(map.top, 8);
-    EXPECT_EQ(map.right, 386 - 8);
-    EXPECT_EQ(map.bottom, 367 - 8);
-    EXPECT_EQ(window.form.program().layout().map.width, 5550);
-    EXPECT_EQ(window.form.program().layout().map.height, 5265);
+    EXPECT_EQ(window.form.program().layout().width, 386) << "the core has not had the size";
+    EXPECT_EQ(window.form.program().layout().height, 367);
+    EXPECT_TRUE(window.placed());
     EXPECT_EQ(GetWindowLongW(window.map(), GWL_STYLE) & WS_BORDER, 0) << "map has a border";
     EXPECT_NE(GetWindowLongW(window.form.window(), GWL_STYLE) & WS_THICKFRAME, 0)
         << "the window is not sizable";
@@ -118,24 +120,21 @@ TEST(Win32Form1, TakesItsColoursFromTheSystemScheme) {
     EXPECT_EQ(window.pixel(369, 350), 0xC89664u);
 }
 
-TEST(Win32Form1, EveryResizeFitsTheMapAndReseeds) {
+TEST(Win32Form1, EveryResizeReachesTheCoreAndTheMapGoesWhereItSays) {
     OpenForm window;
+    const core::Program& program = window.form.program();
     const auto seedatstart = window.form.program().random().state();
 
     window.resizeclient(200, 134);
     const auto seedafterfirst = window.form.program().random().state();
     EXPECT_NE(seedafterfirst, seedatstart);
-    EXPECT_EQ(window.form.program().layout().map.width, 2760);
-    EXPECT_EQ(window.form.program().layout().map.height, 1770);
-    EXPECT_EQ(window.mapframe().left, 8);
-    EXPECT_EQ(window.mapframe().top, 8);
-
-    window.resizeclient(201, 135);
-    EXPECT_NE(window.form.program().random().state(), seedafterfirst);
+    EXPECT_EQ(program.layout().width, 200);
+    EXPECT_EQ(program.layout().height, 134);
+    EXPECT_TRUE(window.placed());
 
     window.resizeclient(3, 1);  // smaller than the margins
-    EXPECT_EQ(window.form.program().layout().map.width, 0);
-    EXPECT_EQ(window.form.program().layout().map.height, 0);
+    EXPECT_EQ(program.layout().width, 3);
+    EXPECT_NE(window.form.program().random().state(), seedafterfirst);
 }
 
 TEST(Win32Form1, ALeftClickOnTheMapPaintsAWholePicture) {
@@ -143,27 +142,27 @@ TEST(Win32Form1, ALeftClickOnTheMapPaintsAWholePicture) {
     window.click(WM_RBUTTONDOWN, WM_RBUTTONUP);
     pumpmessages();
     EXPECT_EQ(window.form.program().runs(), 0) << "a right click painted";
-    window.click(WM_LBUTTONDOWN, WM_LBUTTONUP, {-5, 20});
+    // The map's points reach the core as the window's: 2 pixels into the map is on it.
+    window.click(WM_LBUTTONDOWN, WM_LBUTTONUP, {2, 2});
+    window.click(WM_LBUTTONDOWN, WM_LBUTTONUP, {-5, 20});  // in the margin, captured
     pumpmessages();
-    EXPECT_EQ(window.form.program().runs(), 0) << "a release outside the map painted";
+    EXPECT_EQ(window.form.program().runs(), 1) << "the map's own point taken as the window's";
+    SendMessageW(window.map(), WM_LBUTTONDOWN, 0, MAKELPARAM(20, 20));
+    SendMessageW(window.map(), WM_CAPTURECHANGED, 0, 0);  // another window took the mouse
     SendMessageW(window.map(), WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
     pumpmessages();
-    EXPECT_EQ(window.form.program().runs(), 0) << "a release without a press painted";
+    EXPECT_EQ(window.form.program().runs(), 1) << "a press voided by a lost capture painted";
 
     window.click(WM_LBUTTONDOWN, WM_LBUTTONUP);
-    EXPECT_EQ(window.form.program().runs(), 0)
+    EXPECT_EQ(window.form.program().runs(), 1)
         << "the run came before what was queued with the click";
     pumpmessages();
-    ASSERT_EQ(window.form.program().runs(), 1);
+    ASSERT_EQ(window.form.program().runs(), 2);
     const cloud::Cloud& state = window.form.program().cloud();
-    const auto colourof = [&](int x, int y) {
-        return core::torgb32(cloud::mix(state.highcolour, state.lowcolour, state.grid[x][y])) &
-               0xFFFFFFu;
-    };
-    EXPECT_EQ(window.pixel(0, 0), colourof(1, 1));
-    EXPECT_EQ(window.pixel(369, 350), colourof(257, 257));
-    EXPECT_TRUE((state.grid[1][1] == 0 && state.grid[257][257] == 255) ||
-                (state.grid[1][257] == 0 && state.grid[257][1] == 255));
+    using testing_support::colourof;
+    EXPECT_EQ(window.pixel(0, 0), colourof(state, 1, 1));
+    EXPECT_EQ(window.pixel(369, 350), colourof(state, 257, 257));
+    EXPECT_TRUE(testing_support::forceddiagonal(state));
 }
 
 // The drawing area as it paints, to post clicks while a run goes on.
@@ -201,6 +200,18 @@ TEST(Win32Form1, ClicksDuringARunWaitAndEachRunsAfterIt) {
     EXPECT_EQ(window.form.program().runs(), 4) << "a queued click was lost";
 }
 
+// A close request takes the clicks still queued for the window, runs them, and ends.
+TEST(Win32Form1, ACloseRunsTheClicksThatWaitFirst) {
+    OpenForm window;
+    PostMessageW(window.map(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    PostMessageW(window.map(), WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    SendMessageW(window.form.window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(window.form.program().runs(), 1) << "the click queued before the close was lost";
+    EXPECT_FALSE(IsWindow(window.form.window()));
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
 TEST(Win32Form1, AnEmptyMapFollowsTheSchemeAndAPictureStays) {
     OpenForm window;
     const int index = COLOR_WINDOW;
@@ -221,9 +232,8 @@ TEST(Win32Form1, AnEmptyMapFollowsTheSchemeAndAPictureStays) {
 // A click's run keeps to its schedule on the window's own clock, and with the desktop's
 // animations off it paints at once; the setting is read at every run.
 TEST(Win32Form1, ARunGrowsOverItsTimeUnlessAnimationsAreOff) {
-    OpenForm window;
     testing_support::DrivenClock clock;
-    window.form.program().useclock(clock);
+    OpenForm window(clock);
     BOOL original = TRUE;
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &original, 0));
 
