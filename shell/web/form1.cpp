@@ -41,4 +41,11 @@ void Form1::present(const core::PixelRegion& pixels) {
     for (const core::PixelRect& band : pixels.rects) page::showpixels(logic.image(), band);
 }
 
+// The canvas fills itself: a clear's pixels are not copied.
+bool Form1::presentcleared(core::Rgb32 colour, const core::PixelRegion& pixels) {
+    page::fillpixels(colour);
+    present(pixels);
+    return true;
+}
+
 }  // namespace shell

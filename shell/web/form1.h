@@ -29,6 +29,10 @@ class Form1 : public core::Window, public core::MapView {
     bool animationsoff() override;
     double refreshrate() override;
     void present(const core::PixelRegion& pixels) override;
+    bool presentcleared(core::Rgb32 colour, const core::PixelRegion& pixels) override;
+    // The image in the canvas's byte order (R, G, B, A), so that the canvas takes its
+    // pixels as they are; the core's own memory is WebAssembly memory the page reads.
+    core::PixelFormat pixelformat() const override { return core::PixelFormat::xbgr; }
 
     BrowserClock clock;
     core::Program logic{*this, *this, clock};

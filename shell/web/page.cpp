@@ -16,8 +16,12 @@ EM_JS(void, js_placemap, (int left, int top, int imagewidth, int imageheight, do
 EM_JS(void, js_askforrun, (), {
     nebulaePage.askforrun();
 });
-EM_JS(void, js_showpixels, (const void* pixels, int stride, int x0, int y0, int x1, int y1), {
-    nebulaePage.showpixels(pixels, stride, x0, y0, x1, y1);
+EM_JS(void, js_showpixels, (const void* pixels, int stride, int height, int x0, int y0, int x1,
+                            int y1), {
+    nebulaePage.showpixels(pixels, stride, height, x0, y0, x1, y1);
+});
+EM_JS(void, js_fillpixels, (unsigned colour), {
+    nebulaePage.fillpixels(colour);
 });
 EM_JS(unsigned, js_systemcolour, (int index), {
     return nebulaePage.systemcolour(index);
@@ -46,8 +50,12 @@ void askforrun() {
 }
 
 void showpixels(const core::PixelBuffer& image, const core::PixelRect& pixels) {
-    js_showpixels(image.pixels, static_cast<int>(image.stride), pixels.x0, pixels.y0, pixels.x1,
-                  pixels.y1);
+    js_showpixels(image.pixels, static_cast<int>(image.stride), image.height, pixels.x0, pixels.y0,
+                  pixels.x1, pixels.y1);
+}
+
+void fillpixels(core::Rgb32 colour) {
+    js_fillpixels(colour);
 }
 
 core::Rgb32 systemcolour(core::SystemColour which) {

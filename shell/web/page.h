@@ -16,8 +16,12 @@ void describemap(const char16_t* name, const char16_t* description);
 void placemap(const core::Place& place, int imagewidth, int imageheight, double ratio);
 // Queues a call of the core's run behind the page's events that wait.
 void askforrun();
-// Copies these pixels of the image to the canvas.
+// Puts these pixels of the image on the canvas at the next animation frame, straight from
+// the image's memory, which holds them in the canvas's byte order.
 void showpixels(const core::PixelBuffer& image, const core::PixelRect& pixels);
+// Fills the whole canvas with a colour, a pixel as the image holds it (0xAABBGGRR), at the
+// next animation frame, before the pixels shown after it.
+void fillpixels(core::Rgb32 colour);
 // The colour the page's scheme gives a system colour now.
 core::Rgb32 systemcolour(core::SystemColour which);
 // prefers-reduced-motion: reduce.

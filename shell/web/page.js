@@ -9,6 +9,11 @@ var nebulaePage = (() => {
   const map = document.getElementById("map");
   const description = document.getElementById("mapdescription");
   const context = map.getContext("2d", { alpha: false });
+  // Without WebAssembly the program cannot start: the page says so instead of a map.
+  if (typeof WebAssembly !== "object") {
+    map.style.display = "none";
+    document.getElementById("nowebassembly").hidden = false;
+  }
 
   // An event, or the run the core asked for, which sleeps at each frame.
   async function handle(event) {
@@ -48,26 +53,32 @@ var nebulaePage = (() => {
     query.addEventListener("change", () => { postresize(); watchratio(); }, { once: true });
   }
 
-  // The image's pixels due on the canvas at the next animation frame.
-  let image = null, due = null;
+  // The map's image where the program paints it, in the canvas's own byte order (red,
+  // green, blue, alpha), and what is due on the canvas at the next animation frame: bands
+  // of the image, after a fill of the whole canvas in one colour.
+  let image = null;
+  let due = [];
 
-  // The image's pixels are 0xAARRGGBB words; a canvas takes red, green, blue, alpha bytes.
+  // Each band goes to the canvas as itself, straight from the program's memory: an
+  // ImageData over the band's rows, of which putImageData copies the band. (Firefox's
+  // putImageData takes as long as its ImageData is large, whatever part it copies.) The
+  // views are made at each frame: memory that grows is a new buffer, and leaves the old
+  // views empty.
   function showdue() {
-    const x0 = due.x0, y0 = due.y0;
-    const width = Math.min(due.x1, map.width) - x0, height = Math.min(due.y1, map.height) - y0;
-    due = null;
-    if (width <= 0 || height <= 0) return;
-    const shown = context.createImageData(width, height);
-    const to = new Uint32Array(shown.data.buffer);
-    const from = HEAPU32;  // memory grows with the map, so the view is taken anew
-    let row = (image.pointer >> 2) + y0 * image.stride + x0;
-    for (let y = 0, i = 0; y < height; ++y, row += image.stride) {
-      for (let x = 0; x < width; ++x, ++i) {
-        const pixel = from[row + x];
-        to[i] = (pixel & 0xff00ff00) | ((pixel >>> 16) & 0xff) | ((pixel & 0xff) << 16);
+    const memory = HEAPU8.buffer, stride = image.stride;
+    for (const band of due) {
+      if (band.colour !== undefined) {
+        context.fillStyle = band.colour;
+        context.fillRect(0, 0, map.width, map.height);
+        continue;
       }
+      const width = Math.min(band.x1, stride) - band.x0;
+      const rows = Math.min(band.y1, image.height) - band.y0;
+      if (width <= 0 || rows <= 0) continue;
+      const pixels = new Uint8ClampedArray(memory, image.pointer + band.y0 * stride * 4, rows * stride * 4);
+      context.putImageData(new ImageData(pixels, stride, rows), 0, band.y0, band.x0, 0, width, rows);
     }
-    context.putImageData(shown, x0, y0);
+    due = [];
   }
 
   const systemcolours = { 5: "Canvas", 8: "CanvasText", 15: "ButtonFace" };
@@ -107,16 +118,18 @@ var nebulaePage = (() => {
 
     // The pixels go to the canvas on the next animation frame, once a frame: the browser
     // shows a frame's changes together anyway, and a run sleeps until the frame after.
-    showpixels(pointer, stride, x0, y0, x1, y1) {
+    showpixels(pointer, stride, height, x0, y0, x1, y1) {
       if (x0 >= x1 || y0 >= y1) return;
-      if (due === null) {
-        due = { x0, y0, x1, y1 };
-        requestAnimationFrame(showdue);
-      } else {
-        due = { x0: Math.min(x0, due.x0), y0: Math.min(y0, due.y0),
-                x1: Math.max(x1, due.x1), y1: Math.max(y1, due.y1) };
-      }
-      image = { pointer, stride };  // a resize gives the map a new image
+      if (due.length === 0) requestAnimationFrame(showdue);
+      due.push({ x0, y0, x1, y1 });
+      image = { pointer, stride, height };  // a resize gives the map a new image
+    },
+
+    // The whole canvas in one colour, a pixel as the image holds it (red in the lowest
+    // byte), at the next animation frame, which covers what was due before it.
+    fillpixels(colour) {
+      if (due.length === 0) requestAnimationFrame(showdue);
+      due = [{ colour: `rgb(${colour & 0xff}, ${(colour >>> 8) & 0xff}, ${(colour >>> 16) & 0xff})` }];
     },
 
     // What the scheme in force gives a CSS system colour, as 0xAARRGGBB.

@@ -1,19 +1,26 @@
 #!/usr/bin/env python3
 """The page build/web/nebulae.html in a real browser, opened from disk as a user opens it:
-headless Chromium through WebDriver (chromedriver), or with --browser webkit WebKitGTK's
-MiniBrowser (Safari's engine) through WebKitWebDriver, in an Xvfb of its own. The browser's
+headless Chromium through WebDriver (chromedriver), with --browser webkit WebKitGTK's
+MiniBrowser (Safari's engine) through WebKitWebDriver, in an Xvfb of its own, or with
+--browser firefox headless Firefox ESR through WebDriver BiDi (puppeteer-core, in the node
+process firefox.js: Debian packages no geckodriver). The same cases run in each. The browser's
 own input reaches the page (WebDriver's pointer actions), screenshots show what the browser
-composed, and a script injected into the page watches what it does: each present (a canvas
-putImageData) with its animation frame, each change of the map's busy state and canvas
+composed, and a script injected into the page watches what it does: each present (the canvas
+puts of one animation frame, a band each), each change of the map's busy state and canvas
 size, and each click it was given.
 
-    browser.py --page build/web/nebulae.html [--browser chromium|webkit] [Case.test_name ...]
+    browser.py --page build/web/nebulae.html [--browser chromium|webkit|firefox] [Case.test_name ...]
+
+Firefox's needs node and puppeteer-core where NODE_PATH points (scripts/web installs it in
+build/web/npm/node_modules from tests/web/package-lock.json).
 """
 
 import argparse
 import base64
 import contextlib
+import hashlib
 import io
+import json
 import os
 import pathlib
 import signal
@@ -49,6 +56,8 @@ SCHEMES = {
     # WebKitGTK keeps one ButtonFace for both.
     "webkit": ({"ButtonFace": (192, 192, 192), "Canvas": (255, 255, 255)},
                {"ButtonFace": (192, 192, 192), "Canvas": (30, 30, 30)}),
+    "firefox": ({"ButtonFace": (233, 233, 237), "Canvas": (255, 255, 255)},
+                {"ButtonFace": (43, 42, 51), "Canvas": (28, 27, 34)}),
 }
 LIGHT, DARK = SCHEMES["chromium"]
 
@@ -56,14 +65,22 @@ LIGHT, DARK = SCHEMES["chromium"]
 # own script, WebKitGTK once the page has loaded.
 WATCH = """
 if (!window.watched) {
-window.watched = { presents: [], changes: [], clicks: [] };
+window.watched = { puts: [], changes: [], clicks: [] };
 let frame = 0;  // animation frames so far
 const tick = () => { ++frame; requestAnimationFrame(tick); };
 requestAnimationFrame(tick);
-const put = CanvasRenderingContext2D.prototype.putImageData;
-CanvasRenderingContext2D.prototype.putImageData = function (image, x, y) {
-  watched.presents.push([performance.now(), x, y, image.width, image.height, frame]);
+// What reaches the map: an ImageData's pixels, or a canvas's drawn one for one.
+const context = CanvasRenderingContext2D.prototype;
+const put = context.putImageData, draw = context.drawImage;
+context.putImageData = function (image, x, y, ...dirty) {
+  const [dx, dy, dw, dh] = dirty.length === 4 ? dirty : [0, 0, image.width, image.height];
+  if (this.canvas.id === "map") watched.puts.push([performance.now(), x + dx, y + dy, dw, dh, frame]);
   return put.apply(this, arguments);
+};
+context.drawImage = function (image, ...place) {
+  const [x, y, width, height] = place.length === 8 ? place.slice(4) : [place[0], place[1], image.width, image.height];
+  if (this.canvas.id === "map") watched.puts.push([performance.now(), x, y, width, height, frame]);
+  return draw.apply(this, arguments);
 };
 const set = Element.prototype.setAttribute;
 Element.prototype.setAttribute = function (name, value) {
@@ -102,22 +119,14 @@ window.quarters = background => {
 
 
 class Browser:
-    """One browser with the page open; the subclasses say how each sizes and scales it."""
-
-    def __init__(self, driver):
-        self.driver = driver
+    """One browser with the page open; the subclasses say how each is driven, sized and
+    scaled."""
 
     def media(self, **features):
-        raise unittest.SkipTest(f"{BROWSER}'s WebDriver cannot set {', '.join(features)}")
+        raise unittest.SkipTest(f"{BROWSER}'s driver cannot set {', '.join(features)}")
 
     def accessibilitytree(self):
-        raise unittest.SkipTest(f"{BROWSER}'s WebDriver shows no accessibility tree")
-
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
-
-    def map(self):
-        return self.driver.find_element("id", "map")
+        raise unittest.SkipTest(f"{BROWSER}'s driver shows no accessibility tree")
 
     def place(self):
         """The map's place and size in CSS pixels, and its canvas's size in device pixels."""
@@ -127,8 +136,14 @@ class Browser:
     def watched(self):
         return self.js("return watched;")
 
-    def click(self):
-        ActionChains(self.driver).move_to_element(self.map()).click().perform()
+    def presents(self, since):
+        """The presents from `since` on: each animation frame's puts, as [time of its first,
+        [[left, top, width, height] of each put]]."""
+        presents = {}
+        for t, x, y, width, height, frame in self.watched()["puts"]:
+            if t >= since:
+                presents.setdefault(frame, [t, []])[1].append([x, y, width, height])
+        return list(presents.values())
 
     def runs(self):
         """Each run the page made, as [start, end] from the map's busy state."""
@@ -148,11 +163,11 @@ class Browser:
         while len(self.runs()) < count or self.busy():
             assert time.monotonic() < until, f"{len(self.runs())} runs of {count} after {limit} s"
             time.sleep(0.05)
-        self.driver.execute_async_script(
-            "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
+        self.nextframe()
 
-    def screenshot(self):
-        return Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
+    def nextframe(self):
+        """Waits for the frame after the next animation frame: what was due has been shown."""
+        self.js("return new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)));")
 
     def canvas(self):
         """The canvas's own pixels, as the page last presented them."""
@@ -160,24 +175,63 @@ class Browser:
         return Image.open(io.BytesIO(base64.b64decode(url.split(",", 1)[1]))).convert("RGB")
 
 
-class Chromium(Browser):
+class Selenium(Browser):
+    """A browser through WebDriver (Selenium)."""
+
+    def __init__(self, driver):
+        self.driver = driver
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def title(self):
+        return self.driver.title
+
+    def map(self):
+        return self.driver.find_element("id", "map")
+
+    def click(self, count=1):
+        """`count` clicks of the primary button on the map's centre, at once."""
+        actions = ActionChains(self.driver).move_to_element(self.map())
+        for _ in range(count):
+            actions.click()
+        actions.perform()
+
+    def keys(self, *keys):
+        """Presses and releases these keys (as KeyboardEvent.key names them), in order, on
+        what has the focus."""
+        named = {"Enter": Keys.ENTER, " ": Keys.SPACE, "ArrowLeft": Keys.ARROW_LEFT}
+        ActionChains(self.driver).send_keys(*(named.get(key, key) for key in keys)).perform()
+
+    def roleandname(self):
+        """The map's accessible role and name as the browser computes them."""
+        return self.map().aria_role, self.map().accessible_name
+
+    def screenshot(self):
+        return Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
+
+    def quit(self):
+        self.driver.quit()
+
+
+class Chromium(Selenium):
     """Headless Chromium: its DevTools Protocol sizes the page, sets its device pixel ratio
     and its media features, and shows its accessibility tree."""
 
     @staticmethod
-    def start(ratio):
+    def start(ratio, flags=()):
         options = webdriver.ChromeOptions()
         options.binary_location = "/usr/bin/chromium"
         # No network: the machine's is closed, and the page needs none.
         for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update",
-                     "--disable-sync", "--disable-quic"):
+                     "--disable-sync", "--disable-quic", *flags):
             options.add_argument(flag)
         return Chromium(webdriver.Chrome(service=Service("/usr/bin/chromedriver"),
                                          options=options))
 
-    def open(self, url):
-        self.cdp("Page.addScriptToEvaluateOnNewDocument", source=WATCH)
+    def open(self, url, before=""):
+        self.cdp("Page.addScriptToEvaluateOnNewDocument", source=before + WATCH)
         self.driver.get(url)
 
     def cdp(self, command, **params):
@@ -196,7 +250,7 @@ class Chromium(Browser):
         return self.cdp("Accessibility.getFullAXTree")["nodes"]
 
 
-class WebKit(Browser):
+class WebKit(Selenium):
     """WebKitGTK's MiniBrowser in an Xvfb of its own: the window is sized until its page has
     the size asked for; the device pixel ratio is GTK's scale, set when it starts; the
     desktop's settings, which it takes its media features from, are an XSETTINGS manager's
@@ -221,7 +275,9 @@ class WebKit(Browser):
         return WebKit(webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
                                           options=options))
 
-    def open(self, url):
+    def open(self, url, before=""):
+        if before:
+            raise unittest.SkipTest("WebKitGTK's WebDriver runs no script before the page's")
         self.driver.get(url)
         self.js(WATCH)
 
@@ -261,26 +317,109 @@ class WebKit(Browser):
                                             height=rect["height"] + height - inner[1])
 
 
+class Firefox(Browser):
+    """Headless Firefox ESR through WebDriver BiDi: puppeteer-core in a node process of its
+    own (firefox.js), one JSON request and answer a line. BiDi sizes the page and sets its
+    device pixel ratio; the media features it cannot set are skipped."""
+
+    def __init__(self, bridge):
+        self.bridge = bridge
+
+    @staticmethod
+    def start(ratio):
+        bridge = subprocess.Popen(["node", str(pathlib.Path(__file__).with_name("firefox.js"))],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        browser = Firefox(bridge)
+        try:
+            browser.ask("start", executable="/usr/bin/firefox-esr")
+        except BaseException:
+            browser.quit()
+            raise
+        return browser
+
+    def ask(self, command, **request):
+        self.bridge.stdin.write(json.dumps({"command": command, **request}) + "\n")
+        self.bridge.stdin.flush()
+        line = self.bridge.stdout.readline()
+        assert line, f"firefox.js ended at {command}"
+        answer = json.loads(line)
+        if "error" in answer:
+            raise RuntimeError(f"Firefox, {command}: {answer['error']}")
+        return answer["value"]
+
+    def open(self, url, before=""):
+        self.ask("preload", source=before + WATCH)
+        self.ask("open", url=url)
+
+    def size(self, width, height, ratio=1):
+        self.ask("size", width=width, height=height, ratio=ratio)
+
+    def js(self, script, *args):
+        return self.ask("js", script=script, args=list(args))
+
+    def title(self):
+        return self.ask("title")
+
+    def click(self, count=1):
+        self.ask("click", count=count)
+
+    def keys(self, *keys):
+        self.ask("keys", keys=list(keys))
+
+    def roleandname(self):
+        raise unittest.SkipTest("WebDriver BiDi computes no accessible role or name")
+
+    def media(self, **features):
+        try:
+            self.ask("media", features={f.replace("_", "-"): v for f, v in features.items()})
+        except RuntimeError as error:
+            raise unittest.SkipTest(str(error))
+
+    def screenshot(self):
+        png = base64.b64decode(self.ask("screenshot"))
+        return Image.open(io.BytesIO(png)).convert("RGB")
+
+    def quit(self):
+        with contextlib.suppress(BrokenPipeError, AssertionError, RuntimeError):
+            self.ask("quit")
+        self.bridge.stdin.close()
+        self.bridge.wait()
+        self.bridge.stdout.close()
+
+
 @contextlib.contextmanager
-def page(width=CLIENT[0], height=CLIENT[1], ratio=1, **media):
-    browser = (Chromium if BROWSER == "chromium" else WebKit).start(ratio)
+def page(width=CLIENT[0], height=CLIENT[1], ratio=1, before="", **media):
+    """The page open in a browser of its own, at this size and device pixel ratio, with
+    these media features, and `before` run before the page's own script."""
+    browser = {"chromium": Chromium, "webkit": WebKit, "firefox": Firefox}[BROWSER].start(ratio)
     try:
-        if BROWSER == "chromium":
+        if BROWSER != "webkit":
             browser.size(width, height, ratio)
             if media:
                 browser.media(**media)
-        browser.open(PAGE.as_uri())
+        browser.open(PAGE.as_uri(), before)
         until = time.monotonic() + 20
         while not browser.js("return document.getElementById('map').width > 0"):
             assert time.monotonic() < until, "the page never fitted its map"
             time.sleep(0.05)
-        if BROWSER != "chromium":
+        if BROWSER == "webkit":
             browser.size(width, height, ratio)
             if media:
                 browser.media(**media)
+        browser.nextframe()  # the empty map shown
         yield browser
     finally:
-        browser.driver.quit()
+        browser.quit()
+
+
+def uncovered(rects, width, height):
+    """How many pixels of a width x height map none of these rectangles [left, top, width,
+    height] covers."""
+    covered = [bytearray(width) for _ in range(height)]
+    for x, y, w, h in rects:
+        for row in covered[max(y, 0):y + h]:
+            row[max(x, 0):x + w] = b"\1" * len(row[max(x, 0):x + w])
+    return sum(row.count(0) for row in covered)
 
 
 def colours(image, box):
@@ -304,7 +443,7 @@ class Window(unittest.TestCase):
         """The title; the map 120 twips in on every side; a canvas in device pixels."""
         for ratio in (1, 2):
             with self.subTest(ratio=ratio), page(ratio=ratio) as browser:
-                self.assertEqual(browser.driver.title, "Nebulae!")
+                self.assertEqual(browser.title(), "Nebulae!")
                 self.assertEqual(browser.place(), [8, 8, 484, 351, 484 * ratio, 351 * ratio])
                 shot = browser.screenshot()
                 self.assertEqual(shot.size, (500 * ratio, 367 * ratio))
@@ -331,7 +470,7 @@ class Window(unittest.TestCase):
 class Runs(unittest.TestCase):
     def test_growth(self):
         """A click's picture grows over about half a second, quarter after quarter in the
-        subdivision's order, each present on an animation frame of its own."""
+        subdivision's order, presented on animation frames, only what changed."""
         with page() as browser:
             browser.click()
             grabs = []
@@ -357,21 +496,21 @@ class Runs(unittest.TestCase):
             self.assertTrue(200 <= landed - clicked <= 2000, f"whole {landed - clicked:.0f} ms after")
             browser.waitruns(1)
             run = browser.runs()[0]
-            during = [p for p in browser.watched()["presents"] if p[0] >= run[0]]
-            frames = [p[5] for p in during]
+            during = browser.presents(run[0])
             self.assertGreaterEqual(len(during), 15)
-            self.assertEqual(len(set(frames)), len(frames), "two presents in one frame")
+            # Only what changed is put: each pixel about once in a run, the cells' edges
+            # twice, not the box around each present's bands.
+            put = sum(w * h for _, bands in during for _, _, w, h in bands) / (484 * 351)
+            self.assertLessEqual(put, 1.5, f"a run put {put:.2f} pictures")
             print(f"{len(order)} grabs half painted, quarters "
                   f"{' then '.join(QUARTERS[q] for q in sorted(set(order)))}; whole "
-                  f"{landed - clicked:.0f} ms after the click; {len(during)} presents")
+                  f"{landed - clicked:.0f} ms after the click; {len(during)} presents, "
+                  f"{put:.2f} pictures put")
 
     def test_burst_of_clicks(self):
         """Clicks during a run wait for it and each is a run of its own, none nested."""
         with page() as browser:
-            actions = ActionChains(browser.driver).move_to_element(browser.map())
-            for _ in range(5):
-                actions.click()
-            actions.perform()
+            browser.click(5)
             browser.waitruns(5)
             runs = browser.runs()
             clicks = browser.watched()["clicks"]
@@ -407,9 +546,9 @@ class Runs(unittest.TestCase):
             browser.click()
             browser.waitruns(1)
             run = browser.runs()[0]
-            presents = [p for p in browser.watched()["presents"] if run[0] <= p[0]]
+            presents = browser.presents(run[0])
             self.assertEqual(len(presents), 1, "a run with animations off showed more than once")
-            self.assertEqual(presents[0][1:5], [0, 0, 484, 351])
+            self.assertEqual(uncovered(presents[0][1], 484, 351), 0, "a part of the map not put")
             print(f"a run at full speed: {run[1] - run[0]:.0f} ms")
             self.assertEqual(browser.js("return quarters(arguments[0]);", LIGHT["Canvas"])[1],
                              [CELLS] * 4)
@@ -417,8 +556,7 @@ class Runs(unittest.TestCase):
             browser.click()
             browser.waitruns(2)
             run = browser.runs()[1]
-            presents = [p for p in browser.watched()["presents"] if run[0] <= p[0]]
-            self.assertGreaterEqual(len(presents), 15)
+            self.assertGreaterEqual(len(browser.presents(run[0])), 15)
 
 
 class Scheme(unittest.TestCase):
@@ -438,6 +576,33 @@ class Scheme(unittest.TestCase):
             shot = browser.screenshot()
             self.assertEqual(colours(shot, (0, 0, 500, 8)), {LIGHT["ButtonFace"]})
             self.assertEqual(list(browser.canvas().getdata()), list(painted.getdata()))
+
+
+class Picture(unittest.TestCase):
+    # The wall clock stopped, so the program draws from one seed; the page's probe of the
+    # window colour given a colour no scheme has, whose channels all differ. The pictures'
+    # digests are the desktop's: the Qt window on X at 500 x 367 and at scale 2, its wall
+    # clock stopped at the same instant (libfaketime, FAKETIME="2027-01-15 08:00:00", UTC).
+    BEFORE = """
+Date.now = () => 1800000000000;
+const computed = window.getComputedStyle;
+window.getComputedStyle = (element, ...rest) => element.style.color === "canvas"
+    ? { color: "rgb(10, 100, 200)" } : computed(element, ...rest);
+"""
+
+    def test_colours_as_painted(self):
+        """The canvas holds the map's pixels as the program paints them: the empty map in
+        the window colour, and the very picture the desktop paints from the same seed."""
+        for ratio, size, picture in ((1, (484, 351), "877bc3ae274791ee"),
+                                     (2, (968, 702), "b433675fce3bb7eb")):
+            with self.subTest(ratio=ratio), page(ratio=ratio, before=self.BEFORE) as browser:
+                canvas = browser.canvas()
+                self.assertEqual(canvas.size, size)
+                self.assertEqual(set(canvas.getdata()), {(10, 100, 200)})
+                browser.click()
+                browser.waitruns(1)
+                self.assertEqual(hashlib.sha256(browser.canvas().tobytes()).hexdigest()[:16],
+                                 picture)
 
 
 class Resize(unittest.TestCase):
@@ -464,6 +629,34 @@ class Resize(unittest.TestCase):
             self.assertEqual(colours(shot, (493, 8, 592, 392)), {LIGHT["Canvas"]})
 
 
+class Unable(unittest.TestCase):
+    def test_says_what_it_needs(self):
+        """With JavaScript or WebAssembly turned off the page shows one line that says so,
+        and no map (Chromium: its switches turn each off; a V8 without its compiler has no WebAssembly)."""
+        if BROWSER != "chromium":
+            raise unittest.SkipTest("Chromium's switches turn JavaScript and WebAssembly off")
+        for flag, line in (
+                ("--blink-settings=scriptEnabled=false",
+                 "Nebulae! needs JavaScript, which is turned off."),
+                ("--js-flags=--jitless",
+                 "Nebulae! needs WebAssembly, which this browser lacks.")):
+            with self.subTest(flag=flag):
+                browser = Chromium.start(1, [flag])
+                try:
+                    browser.size(*CLIENT)
+                    browser.driver.get(PAGE.as_uri())
+                    time.sleep(0.5)  # the page's script, where it runs, has started
+                    body = browser.driver.find_element("tag name", "body")
+                    self.assertEqual(body.text, line)
+                    self.assertFalse(browser.map().is_displayed())
+                    # The line is on the screen: the margin's colour and the text's.
+                    shot = browser.screenshot()
+                    self.assertEqual(colours(shot, (0, 32, 500, 367)), {LIGHT["ButtonFace"]})
+                    self.assertGreater(len(colours(shot, (8, 8, 492, 32))), 2)
+                finally:
+                    browser.quit()
+
+
 class Accessible(unittest.TestCase):
     def test_named_image_whose_action_paints(self):
         """The map is an image "Cloud picture" with the desktop's description, and has the
@@ -472,8 +665,10 @@ class Accessible(unittest.TestCase):
         picture."""
         with page() as browser:
             # WebDriver's computed role and label, in every browser.
-            self.assertIn(browser.map().aria_role, ("img", "image"))
-            self.assertEqual(browser.map().accessible_name, "Cloud picture")
+            with contextlib.suppress(unittest.SkipTest):
+                role, name = browser.roleandname()
+                self.assertIn(role, ("img", "image"))
+                self.assertEqual(name, "Cloud picture")
             self.assertEqual(browser.js("return document.activeElement.id;"), "map",
                              "what has the focus after load")
             if BROWSER == "chromium":
@@ -492,8 +687,7 @@ class Accessible(unittest.TestCase):
                     "return document.getElementById(m.getAttribute('aria-describedby')).textContent;"),
                     DESCRIPTION)
             # The browser's own key events, to the element with the focus.
-            ActionChains(browser.driver).send_keys(Keys.ENTER, Keys.SPACE, Keys.ARROW_LEFT,
-                                                   "a").perform()
+            browser.keys("Enter", " ", "ArrowLeft", "a")
             time.sleep(1)  # a run would have begun at once and painted within a second
             self.assertEqual(browser.runs(), [], "keys on the map made a run")
             self.assertEqual(browser.js("return quarters(arguments[0]);", LIGHT["Canvas"])[1],
@@ -510,7 +704,7 @@ def main():
     global PAGE, BROWSER, LIGHT, DARK
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True, type=pathlib.Path)
-    parser.add_argument("--browser", default="chromium", choices=("chromium", "webkit"))
+    parser.add_argument("--browser", default="chromium", choices=("chromium", "webkit", "firefox"))
     args, rest = parser.parse_known_args()
     PAGE, BROWSER = args.page.resolve(), args.browser
     LIGHT, DARK = SCHEMES[BROWSER]
