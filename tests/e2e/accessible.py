@@ -281,13 +281,7 @@ class Orca:
 
     def close(self):
         for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait(timeout=10)
+            xsession.endprocess(process)
         for fd in getattr(self, "closing", []):
             os.close(fd)
         # speech-dispatcher, which Orca started, says where it is.

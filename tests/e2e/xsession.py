@@ -73,6 +73,18 @@ class Image:
         return found
 
 
+def endprocess(process):
+    """Ends a process that may still run: asked first, killed if it has not ended within ten
+    seconds."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout=10)
+
+
 def hexcolour(text):
     return tuple(bytes.fromhex(text.lstrip("#")))
 
@@ -163,11 +175,7 @@ class Xserver:
         # as it was before, with no display.
         freshwine(self.launcher,
                   {key: value for key, value in os.environ.items() if key != "DISPLAY"})
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
+        endprocess(self.process)
         self.home.cleanup()
 
     def __enter__(self):
@@ -410,13 +418,8 @@ focus-animation=none
     def close(self):
         weston = getattr(self, "weston", None)
         try:
-            if weston is not None and weston.poll() is None:
-                weston.terminate()
-                try:
-                    weston.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    weston.kill()
-                    weston.wait(timeout=10)
+            if weston is not None:
+                endprocess(weston)
         finally:
             super().close()  # the X server goes whatever weston did
             if getattr(self, "swayhome", None):

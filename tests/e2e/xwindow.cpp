@@ -117,11 +117,15 @@ void writeppm(std::FILE* file, int width, int height, const std::vector<unsigned
     std::fwrite(rgb.data(), 1, rgb.size(), file);
 }
 
+// The screen's pixels in the rectangle, as the server holds them; nullptr where it refuses.
+XImage* rootpixels(Display* display, int x, int y, int width, int height) {
+    return XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                     static_cast<unsigned>(height), AllPlanes, ZPixmap);
+}
+
 int grab(Display* display, int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return fail("grab needs a positive width and height");
-    XImage* image =
-        XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
-                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    XImage* image = rootpixels(display, x, y, width, height);
     if (image == nullptr) return fail("XGetImage failed");
     const std::vector<unsigned char> rgb = rgbof(display, image);
     XDestroyImage(image);
@@ -170,9 +174,7 @@ int watch(Display* display, int x, int y, int width, int height, int millisecond
     const long long until = microseconds() + 1000LL * milliseconds;
     while (microseconds() < until) {
         const long long start = microseconds();
-        XImage* image =
-            XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
-                      static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        XImage* image = rootpixels(display, x, y, width, height);
         const long long end = microseconds();
         if (image == nullptr) return fail("XGetImage failed");
         std::uint64_t hash = 14695981039346656037u;
@@ -208,9 +210,7 @@ int quarters(Display* display, int x, int y, int width, int height, int millisec
     const long long until = microseconds() + 1000LL * milliseconds;
     while (microseconds() < until) {
         Frame frame{microseconds(), 0, {}};
-        XImage* image =
-            XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
-                      static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        XImage* image = rootpixels(display, x, y, width, height);
         frame.end = microseconds();
         if (image == nullptr) return fail("XGetImage failed");
         const int rshift = shiftof(image->red_mask), gshift = shiftof(image->green_mask),
@@ -262,9 +262,7 @@ int record(Display* display, int x, int y, int width, int height, int millisecon
     const long long until = microseconds() + 1000LL * milliseconds;
     while (microseconds() < until) {
         const long long start = microseconds();
-        XImage* image =
-            XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
-                      static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        XImage* image = rootpixels(display, x, y, width, height);
         if (image == nullptr) return fail("XGetImage failed");
         if (!grabs.empty() && samepixels(image, grabs.back().image)) {
             XDestroyImage(image);  // the picture held: keep the first grab of it, once

@@ -57,6 +57,21 @@ HRESULT say(const char* label, IAccessible* object,
     return S_OK;
 }
 
+// The name, role and description of the object or its child, which a screen reader says
+// first, one line each; the status, 1 where a step failed.
+int introduce(IAccessible* object, VARIANT child) {
+    HRESULT result = say("name", object, &IAccessible::get_accName, child);
+    if (FAILED(result)) return failed("get_accName", result);
+    VARIANT role;
+    VariantInit(&role);
+    if (FAILED(result = object->get_accRole(child, &role)) || role.vt != VT_I4) {
+        return failed("get_accRole", result);
+    }
+    std::printf("role %ld\n", role.lVal);
+    result = say("description", object, &IAccessible::get_accDescription, child);
+    return FAILED(result) ? failed("get_accDescription", result) : 0;
+}
+
 int read(bool act) {
     const HWND form = FindWindowW(nullptr, L"Nebulae!");
     if (form == nullptr) return failed("finding the window", HRESULT_FROM_WIN32(GetLastError()));
@@ -72,18 +87,10 @@ int read(bool act) {
     VariantInit(&self);
     self.vt = VT_I4;
     self.lVal = CHILDID_SELF;
-    int status = 0;
-    VARIANT role;
-    VariantInit(&role);
+    int status = introduce(object, self);
     LONG left = 0, top = 0, width = 0, height = 0;
-    if (FAILED(result = say("name", object, &IAccessible::get_accName, self))) {
-        status = failed("get_accName", result);
-    } else if (FAILED(result = object->get_accRole(self, &role)) || role.vt != VT_I4) {
-        status = failed("get_accRole", result);
-    } else if (std::printf("role %ld\n", role.lVal),
-               FAILED(result =
-                          say("description", object, &IAccessible::get_accDescription, self))) {
-        status = failed("get_accDescription", result);
+    if (status != 0) {
+        // introduce said which step failed
     } else if (FAILED(result = object->accLocation(&left, &top, &width, &height, self))) {
         status = failed("accLocation", result);
     } else if (std::printf("location %ld %ld %ld %ld\n", left, top, width, height),
@@ -159,18 +166,11 @@ int follow() {
     HRESULT result = AccessibleObjectFromEvent(followed.last, static_cast<DWORD>(followed.object),
                                                static_cast<DWORD>(followed.child), &object, &child);
     if (FAILED(result)) return failed("AccessibleObjectFromEvent", result);
-    int status = 0;
-    VARIANT role, state;
-    VariantInit(&role);
+    int status = introduce(object, child);
+    VARIANT state;
     VariantInit(&state);
-    if (FAILED(result = say("name", object, &IAccessible::get_accName, child))) {
-        status = failed("get_accName", result);
-    } else if (FAILED(result = object->get_accRole(child, &role)) || role.vt != VT_I4) {
-        status = failed("get_accRole", result);
-    } else if (std::printf("role %ld\n", role.lVal),
-               FAILED(result =
-                          say("description", object, &IAccessible::get_accDescription, child))) {
-        status = failed("get_accDescription", result);
+    if (status != 0) {
+        // introduce said which step failed
     } else if (FAILED(result = object->get_accState(child, &state)) || state.vt != VT_I4) {
         status = failed("get_accState", result);
     } else {
