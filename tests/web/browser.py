@@ -495,7 +495,11 @@ class Runs(unittest.TestCase):
             landed = next(t for t, painted in grabs if painted == [CELLS] * 4)
             self.assertTrue(200 <= landed - clicked <= 2000, f"whole {landed - clicked:.0f} ms after")
             browser.waitruns(1)
-            run = browser.runs()[0]
+            # Frames are counted in a second run that nothing reads meanwhile: the grabs
+            # above cost the browser frames of its own.
+            browser.click()
+            browser.waitruns(2)
+            run = browser.runs()[1]
             during = browser.presents(run[0])
             self.assertGreaterEqual(len(during), 15)
             # Only what changed is put: each pixel about once in a run, the cells' edges
