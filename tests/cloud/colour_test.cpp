@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "cloud/setpoint.h"
+#include "tests/support/named.h"
 #include "tests/support/shortest.h"
 
 namespace {
+
+using testing_support::PrintTo;
 
 using cloud::Colour;
 
@@ -60,10 +63,6 @@ struct Mixing {
     float value;
     Colour mixed;
 };
-
-void PrintTo(const Mixing& p, std::ostream* os) {
-    *os << p.name;
-}
 
 class ColourMix : public testing::TestWithParam<Mixing> {};
 

@@ -5,9 +5,12 @@
 
 #include "cloud/generate.h"
 #include "tests/support/inrange.h"
+#include "tests/support/named.h"
 #include "tests/support/recording.h"
 
 namespace {
+
+using testing_support::PrintTo;
 
 using testing_support::Cell;
 using testing_support::cellof;
@@ -74,10 +77,6 @@ struct Diagonal {
     float draw;
     Cell zero, full, keepsfirst, keepssecond;
 };
-
-void PrintTo(const Diagonal& p, std::ostream* os) {
-    *os << p.name;
-}
 
 class ForcedDiagonal : public Run, public testing::WithParamInterface<Diagonal> {};
 

@@ -9,17 +9,16 @@
 
 #include "shell/core/layout.h"
 #include "shell/core/twips.h"
+#include "tests/support/named.h"
 
 namespace {
+
+using testing_support::PrintTo;
 
 struct Fitting {
     const char* name;
     cloud::Extent client, map;
 };
-
-void PrintTo(const Fitting& p, std::ostream* os) {
-    *os << p.name;
-}
 
 class FittedMap : public testing::TestWithParam<Fitting> {};
 
@@ -79,10 +78,6 @@ struct Laying {
     int image[2];       // device pixels
     double pixelspertwip;
 };
-
-void PrintTo(const Laying& p, std::ostream* os) {
-    *os << p.name;
-}
 
 class Layouts : public testing::TestWithParam<Laying> {};
 
@@ -201,10 +196,6 @@ struct Drawability {
     double ratio;
     bool drawable;
 };
-
-void PrintTo(const Drawability& p, std::ostream* os) {
-    *os << p.name;
-}
 
 class Scales : public testing::TestWithParam<Drawability> {};
 

@@ -13,8 +13,11 @@
 
 #include "shell/core/program.h"
 #include "tests/support/drivenclock.h"
+#include "tests/support/named.h"
 
 namespace {
+
+using testing_support::PrintTo;
 
 using namespace std::chrono_literals;
 using testing_support::DrivenClock;
@@ -105,10 +108,6 @@ struct Sequence {
     std::vector<int> runwidths;  // the map's width, in pixels, as each run began
     int stillasked;              // calls for a run the window still owes at the end
 };
-
-void PrintTo(const Sequence& sequence, std::ostream* out) {
-    *out << sequence.name;
-}
 
 using E = Event;
 // The window's first size, 386 x 367, puts the map at (8, 8), 370 x 351.

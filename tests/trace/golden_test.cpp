@@ -11,10 +11,13 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/named.h"
 #include "tests/support/recording.h"
 #include "tests/trace/trace.h"
 
 namespace {
+
+using testing_support::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -145,10 +148,6 @@ struct BadInput {
     std::string input;
     std::string message;
 };
-
-void PrintTo(const BadInput& p, std::ostream* os) {
-    *os << p.name;
-}
 
 class CloudtraceRefuses : public testing::TestWithParam<BadInput> {};
 
