@@ -193,6 +193,14 @@ Gtk.main()
 """
 
 
+def windownamed(x, name):
+    """The X window with this name, if one shows yet."""
+    try:
+        return x.xdotool("search", "--onlyvisible", "--name", f"^{name}$").split()[0]
+    except (RuntimeError, IndexError):
+        return None
+
+
 class Orca:
     """Orca on an X server with a window manager, in the test's D-Bus session. It speaks
     through speech-dispatcher, which it starts itself, with the dummy output module and
@@ -372,8 +380,23 @@ class Accessible(PictureTest):
                 heard = orca.ready
                 with self.start(x, self.args.nebulae) as program:
                     opened = orca.wait(heard, *announced)
+                    # The other window is activated by name once it shows: a window manager
+                    # need not give a new window the focus. Orca names the window or its
+                    # frame as the focus moves; the button, which has the focus, it names
+                    # either way. Orca can miss a new application's first focus while it
+                    # takes the application in: the focus then goes back and forth again.
                     orca.spawn([sys.executable, "-c", OTHER])
-                    away = orca.wait(opened, "Another window frame.", "Nothing push button.")
+                    other = wait_until(lambda: windownamed(x, "Another window"), 30,
+                                       "the other window")
+                    for attempt in range(3):
+                        x.xdotool("windowactivate", "--sync", other)
+                        try:
+                            away = orca.wait(opened, "Nothing push button.", timeout=10)
+                            break
+                        except AssertionError:
+                            if attempt == 2:
+                                raise
+                            x.xdotool("windowactivate", "--sync", program.window)
                     x.xdotool("windowactivate", "--sync", program.window)
                     back = orca.wait(away, *announced)
                     x.xdotool("key", "KP_Enter")  # where am I
