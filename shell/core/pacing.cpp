@@ -9,8 +9,10 @@ Clock::time_point SteadyClock::now() {
     return std::chrono::time_point_cast<duration>(std::chrono::steady_clock::now());
 }
 
+// A sleep can end a little early where the system's timer is coarse (under Wine, say):
+// what is left is slept again, so that no frame comes before its time.
 void SteadyClock::sleepuntil(time_point when) {
-    std::this_thread::sleep_until(when);
+    while (now() < when) std::this_thread::sleep_until(when);
 }
 
 Clock::duration frameat(double refreshrate) {
