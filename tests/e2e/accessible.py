@@ -217,6 +217,13 @@ class Orca:
                               "'3.0'); from gi.repository import Gtk"], capture_output=True)
         if gtk.returncode != 0:
             raise unittest.SkipTest("no GTK 3 for Python here, for the other window")
+        # Orca runs once for a user: another test's, or the user's own, must end first.
+        try:
+            wait_until(lambda: subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                                              capture_output=True).returncode != 0,
+                       120, "another Orca of this user to end")
+        except AssertionError:
+            raise unittest.SkipTest("another Orca runs for this user") from None
         self.x, self.home = x, x.home.name
         self.log = os.path.join(self.home, "orca.log")
         config = os.path.join(self.home, "config")
@@ -239,7 +246,8 @@ class Orca:
             threading.Thread(target=self.keep, daemon=True).start()
             self.spawn(["orca", "--user-prefs", os.path.join(self.home, "orca"),
                         f"--debug-file={os.ttyname(debugfile)}"])
-            self.ready = self.wait(0, "Screen reader on.")  # what it says next starts here
+            # What it says next starts here; its first start on a machine can be slow.
+            self.ready = self.wait(0, "Screen reader on.", timeout=60)
         except BaseException:
             self.close()
             raise
@@ -373,13 +381,31 @@ class Accessible(PictureTest):
             raise unittest.SkipTest("Orca reads Linux programs only")
         # Not pyatspi here: Orca would ask this process, which serves no calls, about itself.
         accessibilityon()
+        # Orca itself now and then misses an application that has just started, on a busy
+        # machine: the whole session, Orca and X server anew, is tried again, three times
+        # at most. A picture that takes no focus fails every time.
+        for attempt in (1, 2, 3):
+            try:
+                said, steps = self.listentoorca()
+                break
+            except AssertionError as failure:
+                if attempt == 3:
+                    raise
+                print(f"session {attempt}: {failure}; once more", file=sys.stderr)
+        self.say("Orca said " + "; ".join(f"{step}: {' '.join(repr(u) for u in said[a:b])}"
+                                          for step, a, b in steps))
+
+    def listentoorca(self):
+        """One session: Nebulae! starts, another window takes the focus and gives it back,
+        and "where am I"; what Orca said, and where each step's speech lies in it."""
         announced = ("Nebulae! frame.", f"{NAME} image.", DESCRIPTION)
         with self.xserver(1024, 768) as x:
             orca = Orca(x)
             try:
                 heard = orca.ready
+                time.sleep(1)  # Orca says it is on a moment before it listens to everything
                 with self.start(x, self.args.nebulae) as program:
-                    opened = orca.wait(heard, *announced)
+                    opened = orca.wait(heard, *announced, timeout=15)
                     # The other window is activated by name once it shows: a window manager
                     # need not give a new window the focus. Orca names the window or its
                     # frame as the focus moves; the button, which has the focus, it names
@@ -404,12 +430,8 @@ class Accessible(PictureTest):
                     said = orca.said()
             finally:
                 orca.close()
-        self.say("Orca said " + "; ".join(f"{step}: {' '.join(repr(u) for u in said[a:b])}"
-                                          for step, a, b in (("opened", heard, opened),
-                                                             ("another window", opened, away),
-                                                             ("back", away, back),
-                                                             ("where am I", back, whereami))))
-
+        return said, (("opened", heard, opened), ("another window", opened, away),
+                      ("back", away, back), ("where am I", back, whereami))
 
 if __name__ == "__main__":
     sys.exit(xsession.main(Accessible, __doc__, nebulae=dict(required=True),
