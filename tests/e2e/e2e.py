@@ -190,6 +190,46 @@ class EndToEnd(PictureTest):
             self.assertEqual(len(begun), runs, f"runs for {runs} clicks on a map")
         self.say(f"{len(sizes)} sizes from 1 x 1 to {BIG[0]} x {BIG[1]}, {runs} runs, all whole")
 
+    def test_shrink(self):
+        """A window made smaller shows at once, with no click, what the smaller map keeps of
+        its picture, and nothing of it beyond: margins of the face colour, and the screen
+        right of and below the window as it was before the window grew. On Wayland the
+        window is maximised and restored with its title bar's button."""
+        with self.session(1024, 768) as x, self.start(x, self.args.probe) as program:
+            face, background = (hexcolour(c) for c in program.line("colours"))
+            program.line("map")
+            left, top, width, height = program.geometry()
+            beyond = {"right": (left + width, top, 120, height + 80),
+                      "below": (left, top + height, width, 80)}
+            before = {side: x.grab(*rect) for side, rect in beyond.items()}
+            if self.args.wayland:
+                x.maximise(program)
+            else:
+                program.resize(900, 700)
+            program.line("map")
+            grown = program.geometry()
+            x.click(grown[0] + grown[2] // 2, grown[1] + grown[3] // 2)
+            probe_run(program)
+            program.line("end")
+            program.settle(*grown)
+            if self.args.wayland:
+                x.restore(program, (left, top, width, height))
+            else:
+                program.resize(width, height)
+            mapsize = tuple(int(v) for v in program.line("map"))
+            self.assertEqual(mapsize, (width - 2 * MARGIN, height - 2 * MARGIN), "map")
+            self.assertEqual(program.geometry(), (left, top, width, height), "the window back")
+            image = program.settle(left, top, width, height)
+            self.assertMargins(image, face, "once the window is smaller")
+            kept = image.colours(MARGIN, MARGIN, *mapsize)
+            self.assertNotIn(background, kept, "the map lost its picture as it shrank")
+            for side, rect in beyond.items():
+                self.assertEqual(x.grab(*rect).rgb, before[side].rgb,
+                                 f"the screen {side} the window shows something new")
+            program.drain()
+            self.assertEqual(len(program.runs()), 1, "runs for one click")
+        self.say(f"{grown[2]} x {grown[3]} to {width} x {height}, {len(kept)} colours kept")
+
     def test_scaled(self):
         """On screens that scale by 125, 150 and 200 %, the window keeps its size in inches
         (5790 x 5505 twips, margins of 120) and paints its picture in the screen's own pixels,

@@ -387,6 +387,13 @@ focus-animation=none
 
         program.window = wait_until(maximised, 10, "the window maximised")
 
+    def restore(self, program, window):
+        """Gives a maximised window its size before with the same button, as the client area
+        window (x, y, width, height), which weston puts back where it was."""
+        close = self.closebutton(program.window)
+        self.click(close[0] - 23, close[1])
+        program.window = window
+
     def clicksthenclick(self, at, count, then):
         """count clicks at one point and one at another, in one go, as weston's pointer
         follows (see click)."""
