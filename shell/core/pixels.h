@@ -50,6 +50,11 @@ struct PixelBuffer {
 struct PixelRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty() const { return x0 >= x1 || y0 >= y1; }
+    // The part of the rectangle inside an image of width x height pixels.
+    PixelRect within(int width, int height) const {
+        return {x0 < 0 ? 0 : x0, y0 < 0 ? 0 : y0, x1 > width ? width : x1,
+                y1 > height ? height : y1};
+    }
 };
 
 // What a present shows: device pixels as rectangles, top to bottom, each band of rows one

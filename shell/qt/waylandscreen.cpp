@@ -14,6 +14,8 @@
 #include <cstring>
 #include <limits>
 
+#include "sharedpages.h"
+
 namespace shell {
 
 namespace {
@@ -34,11 +36,6 @@ wl_surface* windowsurface(QWidget& widget) {
     QWindow* window = widget.window()->windowHandle();
     if (window == nullptr || native() == nullptr) return nullptr;
     return static_cast<wl_surface*>(native()->nativeResourceForWindow("surface", window));
-}
-
-core::PixelRect clipped(core::PixelRect rect, int width, int height) {
-    return {std::max(rect.x0, 0), std::max(rect.y0, 0), std::min(rect.x1, width),
-            std::min(rect.y1, height)};
 }
 
 void copyrect(const core::PixelBuffer& image, std::uint32_t* to, const core::PixelRect& rect) {
@@ -136,20 +133,13 @@ bool WaylandScreen::makebuffer(int width, int height) {
     dropbuffer();
     const std::size_t size = sizeof(std::uint32_t) * static_cast<std::size_t>(width) * height;
     if (size > std::size_t{std::numeric_limits<std::int32_t>::max()}) return false;  // past wl_shm
-    const int memory = memfd_create("nebulae-map", MFD_CLOEXEC);
-    if (memory == -1) return false;
-    void* pixels = ftruncate(memory, static_cast<off_t>(size)) == 0
-                       ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, memory, 0)
-                       : MAP_FAILED;
-    if (pixels == MAP_FAILED) {
-        close(memory);
-        return false;
-    }
-    wl_shm_pool* pool = wl_shm_create_pool(shm, memory, static_cast<std::int32_t>(size));
+    const SharedPages pages = makesharedpages(size);
+    if (pages.descriptor == -1) return false;
+    wl_shm_pool* pool = wl_shm_create_pool(shm, pages.descriptor, static_cast<std::int32_t>(size));
     buffer = wl_shm_pool_create_buffer(pool, 0, width, height, 4 * width, WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);  // the buffer keeps the memory shared
-    close(memory);
-    shared = static_cast<std::uint32_t*>(pixels);
+    close(pages.descriptor);
+    shared = static_cast<std::uint32_t*>(pages.memory);
     bytes = size;
     bufferwidth = width, bufferheight = height;
     wl_region* opaque = wl_compositor_create_region(compositor);
@@ -217,14 +207,14 @@ void WaylandScreen::show(const core::PixelBuffer& image, const core::PixelRegion
         if (clearcolour != nullptr)
             std::fill_n(shared, static_cast<std::size_t>(image.width) * image.height, *clearcolour);
         for (const core::PixelRect& rect : pixels.rects)
-            copyrect(image, shared, clipped(rect, image.width, image.height));
+            copyrect(image, shared, rect.within(image.width, image.height));
     }
     wl_surface_attach(surface, buffer, 0, 0);
     if (fresh || clearcolour != nullptr) {
         wl_surface_damage_buffer(surface, 0, 0, image.width, image.height);
     } else {
         for (const core::PixelRect& rect : pixels.rects) {
-            const core::PixelRect part = clipped(rect, image.width, image.height);
+            const core::PixelRect part = rect.within(image.width, image.height);
             if (!part.empty())
                 wl_surface_damage_buffer(surface, part.x0, part.y0, part.x1 - part.x0,
                                          part.y1 - part.y0);

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-#include <fcntl.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/random.h>
@@ -21,6 +20,8 @@
 #include <cstring>
 #include <utility>
 #include <vector>
+
+#include "sharedpages.h"
 
 namespace shell {
 
@@ -184,28 +185,18 @@ std::unique_ptr<core::ImageMemory> X11Screen::lend(int imagewidth, int imageheig
     return nullptr;
 }
 
-// Memory of no file system and no namespace, handed to the server as a descriptor: it maps
-// the very pages the program paints in.
+// Memory handed to the server as a descriptor (see SharedPages).
 std::unique_ptr<core::ImageMemory> X11Screen::lenddescriptor(std::size_t bytes) {
-    const int descriptor = memfd_create("nebulae-map", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (descriptor == -1) return nullptr;
-    void* memory = MAP_FAILED;
-    // Sealed at its size: the server's mapping can never lose pages under it.
-    if (ftruncate(descriptor, static_cast<off_t>(bytes)) == 0 &&
-        fcntl(descriptor, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0)
-        memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
-    if (memory == MAP_FAILED) {
-        close(descriptor);
-        return nullptr;
-    }
+    const SharedPages pages = makesharedpages(bytes);
+    if (pages.descriptor == -1) return nullptr;
     const std::uint32_t segment = xcb_generate_id(connection);
     // libxcb closes the descriptor once it has gone to the server.
-    if (owned(xcb_request_check(connection,
-                                xcb_shm_attach_fd_checked(connection, segment, descriptor, 1)))) {
-        munmap(memory, bytes);
+    if (owned(xcb_request_check(
+            connection, xcb_shm_attach_fd_checked(connection, segment, pages.descriptor, 1)))) {
+        munmap(pages.memory, bytes);
         return nullptr;
     }
-    return std::make_unique<LentImage>(images, segment, memory, bytes, false);
+    return std::make_unique<LentImage>(images, segment, pages.memory, bytes, false);
 }
 
 // A System V segment, shared by its number. It is marked removed before the server hears of
@@ -338,8 +329,7 @@ void X11Screen::put(const core::PixelBuffer& image, const core::PixelRegion& pix
     if (window == 0 || image.pixels == nullptr) return;
     const std::uint32_t segment = images->segmentof(image.pixels);
     for (core::PixelRect rect : pixels.rects) {
-        rect.x0 = std::max(rect.x0, 0), rect.y0 = std::max(rect.y0, 0);
-        rect.x1 = std::min(rect.x1, image.width), rect.y1 = std::min(rect.y1, image.height);
+        rect = rect.within(image.width, image.height);
         if (rect.empty()) continue;
         if (segment == 0) {
             putrows(image, rect);
