@@ -4,19 +4,14 @@
 
 namespace core {
 
-void Drawing::attach(const PixelBuffer& image, double pixelspertwip) {
+void Drawing::attach(const PixelBuffer& image, double pixelspertwip, cloud::Extent cells) {
     clearing.forget();  // settled by the caller, on the image it was meant for
     buffer = image;
     picturewidth = std::min(picturewidth, image.width);
     pictureheight = std::min(pictureheight, image.height);
     scale = pixelspertwip;
     changes.resize(image.height);
-    grid.lay(gridsize, scale, buffer.width, buffer.height);
-}
-
-void Drawing::setgrid(cloud::Extent size) {
-    gridsize = size;
-    grid.lay(gridsize, scale, buffer.width, buffer.height);
+    grid.lay(cells, scale, buffer.width, buffer.height);
 }
 
 void Drawing::clear(Rgb32 colour) {

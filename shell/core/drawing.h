@@ -23,11 +23,10 @@ class Drawing {
   public:
     Drawing() { handed.region.rects.reserve(2 * cloud::cells + 2); }  // a present's bands, mostly
 
-    // Paint into this image from now on, at this many device pixels per twip. A clear put
-    // off on the image before is dropped: settle it first where that image is kept.
-    void attach(const PixelBuffer& image, double pixelspertwip);
-    // The run's cells span this many twips: each cell's pixels, worked out once here.
-    void setgrid(cloud::Extent size);
+    // Paint into this image from now on, at this many device pixels per twip, the run's
+    // cells spanning `cells` twips: each cell's pixels are worked out once here. A clear
+    // put off on the image before is dropped: settle it first where that image is kept.
+    void attach(const PixelBuffer& image, double pixelspertwip, cloud::Extent cells);
     const PixelBuffer& image() const { return buffer; }
 
     // The whole image in one colour; a run starts here.
@@ -45,7 +44,7 @@ class Drawing {
     // Fills every device pixel the rectangle touches, edge and inside alike, so that
     // neighbouring cells leave no gap; a shared edge pixel goes to the cell painted later.
     void fill(float left, float top, float width, float height, Rgb32 rgb);
-    // The same for cell (x, y) of the grid, 1-based, from the pixels setgrid worked out:
+    // The same for cell (x, y) of the grid, 1-based, from the pixels attach worked out:
     // the very pixels fill gives the rectangle setpoint gives the cell. The per-cell path:
     // a run comes here 66,051 times.
     void fillcell(int x, int y, Rgb32 rgb) {
@@ -69,7 +68,6 @@ class Drawing {
   private:
     PixelBuffer buffer;
     double scale = 0;  // device pixels per twip
-    cloud::Extent gridsize;
     CellGrid grid;
     Changes changes;
     Clearing clearing;

@@ -6,12 +6,13 @@ namespace core {
 
 void Map::clear() {
     const bool atonce = window.animationsoff();
+    const Rgb32 colour = background();
     // A run at full speed shows its first frame only once its cells have covered the
     // image, or a frame has gone by: the clear need go only where no cell is by then.
     if (atonce && drawing.gridcoversimage())
-        drawing.clearbeneathcells(backgroundcolour);
+        drawing.clearbeneathcells(colour);
     else
-        drawing.clear(backgroundcolour);
+        drawing.clear(colour);
     schedule = {atonce ? Clock::duration::zero() : growth, cloud::paintingsperrun};
     frame = frameat(window.refreshrate());
     // Frames count from the start: the clear shows with the first cells.
@@ -63,25 +64,22 @@ void Map::resize(cloud::Extent twips, int width, int height, double pixelspertwi
     drawing.settleclear();  // the picture as it stands, for the new image to keep
     const PixelBuffer& old = drawing.image();
     if (width <= 0 || height <= 0 || (width == old.width && height == old.height)) {
-        drawing.attach(old, pixelspertwip);
-        drawing.setgrid(twips);
+        drawing.attach(old, pixelspertwip, twips);
         return;
     }
-    format = view.pixelformat();
-    backgroundcolour = fromxrgb(desktopbackground, format);
+    const PixelFormat format = view.pixelformat();
     std::unique_ptr<ImageMemory> memory = view.lendimage(width, height);
     std::vector<Rgb32> own;
     if (memory == nullptr)
         own.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     const PixelBuffer image{memory != nullptr ? memory->pixels() : own.data(), width, width, height,
                             format};
-    paintall(image, backgroundcolour);
+    paintall(image, fromxrgb(desktopbackground, format));
     carryover(old, image);  // keep what was drawn
     // Only now is the old image's memory given back.
     lent = std::move(memory);
     pixels = std::move(own);
-    drawing.attach(image, pixelspertwip);
-    drawing.setgrid(twips);
+    drawing.attach(image, pixelspertwip, twips);
 }
 
 void Map::refresh() {
@@ -90,8 +88,7 @@ void Map::refresh() {
 
 void Map::setbackground(Rgb32 colour) {
     desktopbackground = colour;
-    backgroundcolour = fromxrgb(colour, format);
-    drawing.paintbackground(backgroundcolour);
+    drawing.paintbackground(background());
 }
 
 }  // namespace core

@@ -25,14 +25,14 @@ class Map {
     void fill(float left, float top, float width, float height, cloud::Colour colour) {
         if (filled == allowed) keeppace();
         ++filled;
-        drawing.fill(left, top, width, height, pixelof(colour, format));
+        drawing.fill(left, top, width, height, pixelof(colour, image().format));
     }
     // The run's cells come here, by their place in the grid (a rectangle for any other
     // caller comes to fill).
     void fillcell(int x, int y, cloud::Colour colour) {
         if (filled == allowed) keeppace();
         ++filled;
-        drawing.fillcell(x, y, pixelof(colour, format));
+        drawing.fillcell(x, y, pixelof(colour, image().format));
     }
     // The run's last cell is painted: show the whole picture, on the next frame if the
     // run kept to its schedule, at once if it fell behind.
@@ -53,6 +53,8 @@ class Map {
     const PixelBuffer& image() const { return drawing.image(); }
 
   private:
+    // The desktop's background in the image's format.
+    Rgb32 background() const { return fromxrgb(desktopbackground, image().format); }
     void keeppace();
     void present(Clock::time_point now);
 
@@ -63,10 +65,8 @@ class Map {
     // The image's memory: the view's, or where it lends none, the core's own.
     std::unique_ptr<ImageMemory> lent;
     std::vector<Rgb32> pixels;
-    Drawing drawing;                         // paints into the image
-    PixelFormat format = PixelFormat::xrgb;  // the view's, asked with each new image
-    Rgb32 backgroundcolour = 0xFFFFFFFF;     // in the view's format
-    Rgb32 desktopbackground = 0xFFFFFFFF;    // as the desktop gave it, 0xAARRGGBB
+    Drawing drawing;                       // paints into the image, in the view's format
+    Rgb32 desktopbackground = 0xFFFFFFFF;  // as the desktop gave it, 0xAARRGGBB
 
     // The run under way.
     Schedule schedule;

@@ -95,22 +95,27 @@ void reportlostdisplay(QtMsgType type, const QMessageLogContext& context, const 
 }
 
 #ifdef NEBULAE_XCB
-// The root visual's class and depth, as X names them: "8-bit PseudoColor".
-QString describevisual(const xcb_screen_t& screen) {
-    static const char* const classes[] = {"StaticGray",  "GrayScale", "StaticColor",
-                                          "PseudoColor", "TrueColor", "DirectColor"};
+// The screen's root visual, or null.
+const xcb_visualtype_t* rootvisual(const xcb_screen_t& screen) {
     for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem;
          xcb_depth_next(&depths)) {
         for (auto type = xcb_depth_visuals_iterator(depths.data); type.rem;
              xcb_visualtype_next(&type)) {
-            if (type.data->visual_id != screen.root_visual) continue;
-            const auto kind = type.data->_class;
-            return QStringLiteral("%1-bit %2")
-                .arg(depths.data->depth)
-                .arg(QLatin1String(kind < std::size(classes) ? classes[kind] : "visual"));
+            if (type.data->visual_id == screen.root_visual) return type.data;
         }
     }
-    return QStringLiteral("unknown visual");
+    return nullptr;
+}
+
+// The root visual's depth and class, as X names them: "8-bit PseudoColor".
+QString describevisual(const xcb_screen_t& screen, const xcb_visualtype_t* visual) {
+    static const char* const classes[] = {"StaticGray",  "GrayScale", "StaticColor",
+                                          "PseudoColor", "TrueColor", "DirectColor"};
+    if (visual == nullptr) return QStringLiteral("unknown visual");
+    const auto kind = visual->_class;
+    return QStringLiteral("%1-bit %2")
+        .arg(screen.root_depth)
+        .arg(QLatin1String(kind < std::size(classes) ? classes[kind] : "visual"));
 }
 #endif
 
@@ -122,10 +127,12 @@ void refuseunpaintablescreen() {
     if (x11 == nullptr || x11->connection() == nullptr) return;
     for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(x11->connection())); screen.rem;
          xcb_screen_next(&screen)) {
-        const QString visual = describevisual(*screen.data);
-        if (screen.data->root_depth >= 15 && visual.endsWith(QLatin1String(" TrueColor"))) continue;
+        const xcb_visualtype_t* visual = rootvisual(*screen.data);
+        if (screen.data->root_depth >= 15 && visual != nullptr &&
+            visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR)
+            continue;
         refuse(QStringLiteral("cannot paint on this display's %1 screen (%2)")
-                   .arg(visual, named({"DISPLAY"})));
+                   .arg(describevisual(*screen.data, visual), named({"DISPLAY"})));
     }
 #endif
 }

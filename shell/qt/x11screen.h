@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 
-#include "shell/core/drawing.h"
 #include "shell/core/window.h"
 
 struct xcb_connection_t;

@@ -29,7 +29,7 @@ struct Area {
     Area(int width, int height, int dpi, int stride = 0)
         : pixels(static_cast<std::size_t>(std::max(stride, width)) * height), dpi(dpi) {
         drawing.attach({pixels.data(), std::max(stride, width), width, height},
-                       core::pixelspertwip(dpi));
+                       core::pixelspertwip(dpi), {});
     }
     Rgb32 at(int x, int y) const { return pixels[y * drawing.image().stride + x]; }
 
@@ -228,7 +228,7 @@ TEST(Drawing, AnAreaThatChangesSizeKeepsWhatTheyShare) {
 TEST(Drawing, ANewBackgroundShowsWhereNoPictureIsAndAPictureStays) {
     std::vector<Rgb32> small(4 * 3), large(6 * 5);
     core::Drawing drawing;
-    drawing.attach({small.data(), 4, 4, 3}, core::pixelspertwip(96));
+    drawing.attach({small.data(), 4, 4, 3}, core::pixelspertwip(96), {});
     drawing.paintbackground(1);
     EXPECT_EQ(small, std::vector<Rgb32>(12, 1)) << "an area never painted";
 
@@ -239,7 +239,7 @@ TEST(Drawing, ANewBackgroundShowsWhereNoPictureIsAndAPictureStays) {
     EXPECT_EQ(small[11], 2u) << "the picture's own background was painted over";
 
     core::carryover({small.data(), 4, 4, 3}, {large.data(), 6, 6, 5});  // the area grows
-    drawing.attach({large.data(), 6, 6, 5}, core::pixelspertwip(96));
+    drawing.attach({large.data(), 6, 6, 5}, core::pixelspertwip(96), {});
     drawing.paintbackground(4);
     EXPECT_EQ(large[0], 0xFF000009u);
     EXPECT_EQ(large[2 * 6 + 3], 2u);

@@ -52,18 +52,24 @@ struct Lender : RecordingWindow {
     std::vector<std::vector<Rgb32>> newestwhengivenback;
 };
 
-struct LentMap {
+// A map on a view of the test's, its background 0xFF123456, its runs at full speed.
+template <typename View>
+struct MapOn {
     DrivenClock clock;
-    Lender window{clock};
+    View window{clock};
     core::Map map{window, window, clock};
 
-    LentMap() {
+    MapOn() {
         window.reduced = true;
         map.setbackground(0xFF123456);
     }
     void resize(int width, int height) {
         map.resize({core::totwips(width), core::totwips(height)}, width, height,
                    core::pixelspertwip(96));
+    }
+    Rgb32 pixel(int x, int y) const {
+        const core::PixelBuffer& image = map.image();
+        return image.pixels[y * image.stride + x];
     }
     // A run's clear and its first cell, painted at pixel (0, 0) of a small map.
     void paintfirstcell(cloud::Colour colour) {
@@ -72,40 +78,29 @@ struct LentMap {
         map.finish();
     }
 };
+using LentMap = MapOn<Lender>;
 
 // A map that grows keeps its picture and shows the background beside it; an empty map (a
 // window smaller than its margins, or minimised) keeps the picture whole for when it comes
 // back, and a fill meanwhile touches only its own pixel.
 TEST(MapImage, KeepsItsPictureWhenItGrowsAndWhileTheMapIsEmpty) {
-    DrivenClock clock;
-    RecordingWindow window{clock};
-    core::Map map{window, window, clock};
-    window.reduced = true;
-    map.setbackground(0xFF123456);
-    const auto resize = [&](int width, int height) {
-        map.resize({core::totwips(width), core::totwips(height)}, width, height,
-                   core::pixelspertwip(96));
-    };
-    const auto pixel = [&](int x, int y) {
-        const core::PixelBuffer& image = map.image();
-        return image.pixels[y * image.stride + x];
-    };
-    resize(10, 10);
-    map.fill(0, 0, 150, 150, cloud::pack(0, 0, 255));
-    resize(20, 30);
-    EXPECT_EQ(pixel(0, 0), 0xFF0000FFu);
-    EXPECT_EQ(pixel(9, 9), 0xFF0000FFu);
-    EXPECT_EQ(pixel(19, 29), 0xFF123456u);
-    EXPECT_EQ(pixel(10, 0), 0xFF123456u);
+    MapOn<RecordingWindow> painted;
+    painted.resize(10, 10);
+    painted.map.fill(0, 0, 150, 150, cloud::pack(0, 0, 255));
+    painted.resize(20, 30);
+    EXPECT_EQ(painted.pixel(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(painted.pixel(9, 9), 0xFF0000FFu);
+    EXPECT_EQ(painted.pixel(19, 29), 0xFF123456u);
+    EXPECT_EQ(painted.pixel(10, 0), 0xFF123456u);
 
-    resize(0, 0);
-    EXPECT_EQ(map.image().width, 20);
-    EXPECT_EQ(map.image().height, 30);
-    map.fill(0, 0, 15, 15, cloud::pack(1, 1, 1));
-    resize(20, 30);
-    EXPECT_EQ(pixel(0, 0), 0xFF010101u);
-    EXPECT_EQ(pixel(5, 5), 0xFF0000FFu);
-    EXPECT_EQ(pixel(19, 29), 0xFF123456u);
+    painted.resize(0, 0);
+    EXPECT_EQ(painted.map.image().width, 20);
+    EXPECT_EQ(painted.map.image().height, 30);
+    painted.map.fill(0, 0, 15, 15, cloud::pack(1, 1, 1));
+    painted.resize(20, 30);
+    EXPECT_EQ(painted.pixel(0, 0), 0xFF010101u);
+    EXPECT_EQ(painted.pixel(5, 5), 0xFF0000FFu);
+    EXPECT_EQ(painted.pixel(19, 29), 0xFF123456u);
 }
 
 TEST(LentImage, IsPaintedInAndGivenBackOnceTheNextImageHasTakenWhatItKeeps) {
