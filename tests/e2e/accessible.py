@@ -31,10 +31,9 @@ import unittest
 
 import xsession
 from e2e import PictureTest
-from xsession import CAPTION, MARGIN, wait_until
+from xsession import CAPTION, DESCRIPTION, MARGIN, wait_until
 
-NAME = "Cloud picture"
-DESCRIPTION = "A click here, or this picture's action, paints a new random cloud."
+NAME = xsession.programconstant("accessibletext.h", "mapname")
 KEYS = ("Return", "space", "Left", "a")  # the keys a user might try on a focused picture
 
 

@@ -377,8 +377,7 @@ focus-animation=none
                 program.window = window
             return close
 
-        close = wait_until(button, 10, "the close button in the window's title bar")
-        self.click(close[0] - 23, close[1])
+        self.clickmaximise(wait_until(button, 10, "the close button in the window's title bar"))
         small = program.window
 
         def maximised():
@@ -390,9 +389,12 @@ focus-animation=none
     def restore(self, program, window):
         """Gives a maximised window its size before with the same button, as the client area
         window (x, y, width, height), which weston puts back where it was."""
-        close = self.closebutton(program.window)
-        self.click(close[0] - 23, close[1])
+        self.clickmaximise(self.closebutton(program.window))
         program.window = window
+
+    def clickmaximise(self, close):
+        """Clicks the maximise button, left of the close button at close (x, y)."""
+        self.click(close[0] - 23, close[1])
 
     def clicksthenclick(self, at, count, then):
         """count clicks at one point and one at another, in one go, as weston's pointer

@@ -64,7 +64,7 @@ int shiftof(unsigned long mask) {
 // (an 8-bit screen) as the server holds them.
 class ScreenColours {
   public:
-    ScreenColours(Display* display, XImage* image) : display(display), image(image) {
+    ScreenColours(Display* display, const XImage* image) : display(display) {
         channels = {{{image->red_mask, shiftof(image->red_mask)},
                      {image->green_mask, shiftof(image->green_mask)},
                      {image->blue_mask, shiftof(image->blue_mask)}}};
@@ -94,7 +94,6 @@ class ScreenColours {
 
   private:
     Display* display;
-    XImage* image;
     std::array<std::pair<unsigned long, int>, 3> channels;
     bool truecolour;
     std::map<unsigned long, std::array<unsigned char, 3>> mapped;
