@@ -279,6 +279,15 @@ class Orca:
                     (re.search(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?\{.*\}$", line)
                      for line in log) if found]
 
+    def told(self, event, accessible):
+        """How many times Orca has been told of this event on this accessible (its role and
+        name as the log writes them: "frame | Nebulae!")."""
+        if not os.path.exists(self.log):
+            return 0
+        mark = f"EVENT MANAGER: {event} for [{accessible}] "
+        with open(self.log, errors="replace") as log:
+            return sum(mark in line for line in log)
+
     def wait(self, start, *utterances, timeout=30):
         """Waits until Orca has said these utterances one after another, after the first
         start ones; the index past them."""
@@ -413,7 +422,9 @@ class Accessible(PictureTest):
                     orca.spawn([sys.executable, "-c", OTHER])
                     other = wait_until(lambda: windownamed(x, "Another window"), 30,
                                        "the other window")
+                    frame = f"frame | {CAPTION}"
                     for attempt in range(3):
+                        left = orca.told("window:deactivate", frame)
                         x.xdotool("windowactivate", "--sync", other)
                         try:
                             away = orca.wait(opened, "Nothing push button.", timeout=10)
@@ -422,6 +433,11 @@ class Accessible(PictureTest):
                             if attempt == 2:
                                 raise
                             x.xdotool("windowactivate", "--sync", program.window)
+                    # Qt takes a window's loss of the focus as final only after a moment
+                    # (100 ms): a window given the focus back before then was, for Qt, never
+                    # left, and nothing is said. A user comes back later than the test would.
+                    wait_until(lambda: orca.told("window:deactivate", frame) > left, 10,
+                               "Nebulae! to report that it was left")
                     x.xdotool("windowactivate", "--sync", program.window)
                     back = orca.wait(away, *announced)
                     x.xdotool("key", "KP_Enter")  # where am I
