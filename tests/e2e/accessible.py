@@ -279,14 +279,16 @@ class Orca:
                     (re.search(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?\{.*\}$", line)
                      for line in log) if found]
 
-    def told(self, event, accessible):
-        """How many times Orca has been told of this event on this accessible (its role and
-        name as the log writes them: "frame | Nebulae!")."""
+    def lastchange(self, window):
+        """What Orca was last told of this window (its role and name as the log writes them:
+        "frame | Nebulae!"): "activate", "deactivate", or None."""
+        mark = re.compile(r"EVENT MANAGER: window:(activate|deactivate) for "
+                          rf"\[{re.escape(window)}\] ")
         if not os.path.exists(self.log):
-            return 0
-        mark = f"EVENT MANAGER: {event} for [{accessible}] "
+            return None
         with open(self.log, errors="replace") as log:
-            return sum(mark in line for line in log)
+            changes = [found.group(1) for found in map(mark.search, log) if found]
+        return changes[-1] if changes else None
 
     def wait(self, start, *utterances, timeout=30):
         """Waits until Orca has said these utterances one after another, after the first
@@ -424,7 +426,6 @@ class Accessible(PictureTest):
                                        "the other window")
                     frame = f"frame | {CAPTION}"
                     for attempt in range(3):
-                        left = orca.told("window:deactivate", frame)
                         x.xdotool("windowactivate", "--sync", other)
                         try:
                             away = orca.wait(opened, "Nothing push button.", timeout=10)
@@ -436,7 +437,7 @@ class Accessible(PictureTest):
                     # Qt takes a window's loss of the focus as final only after a moment
                     # (100 ms): a window given the focus back before then was, for Qt, never
                     # left, and nothing is said. A user comes back later than the test would.
-                    wait_until(lambda: orca.told("window:deactivate", frame) > left, 10,
+                    wait_until(lambda: orca.lastchange(frame) == "deactivate", 10,
                                "Nebulae! to report that it was left")
                     x.xdotool("windowactivate", "--sync", program.window)
                     back = orca.wait(away, *announced)
