@@ -270,24 +270,22 @@ class Orca:
                     return
                 log.write(chunk)
 
-    def said(self):
-        """Everything Orca has said so far, an utterance an item."""
+    def logged(self, pattern):
+        """What the pattern's group caught in each line of Orca's log so far that has it."""
         if not os.path.exists(self.log):
             return []
         with open(self.log, errors="replace") as log:
-            return [found.group(1) for found in
-                    (re.search(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?\{.*\}$", line)
-                     for line in log) if found]
+            return [found.group(1) for found in map(re.compile(pattern).search, log) if found]
+
+    def said(self):
+        """Everything Orca has said so far, an utterance an item."""
+        return self.logged(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?\{.*\}$")
 
     def lastchange(self, window):
         """What Orca was last told of this window (its role and name as the log writes them:
         "frame | Nebulae!"): "activate", "deactivate", or None."""
-        mark = re.compile(r"EVENT MANAGER: window:(activate|deactivate) for "
-                          rf"\[{re.escape(window)}\] ")
-        if not os.path.exists(self.log):
-            return None
-        with open(self.log, errors="replace") as log:
-            changes = [found.group(1) for found in map(mark.search, log) if found]
+        changes = self.logged(r"EVENT MANAGER: window:(activate|deactivate) for "
+                              rf"\[{re.escape(window)}\] ")
         return changes[-1] if changes else None
 
     def wait(self, start, *utterances, timeout=30):
